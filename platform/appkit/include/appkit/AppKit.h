@@ -1,0 +1,20 @@
+// The application kit in one include: the platform the program's views stand on.
+#pragma once
+
+#include "appkit/Application.h"
+#include "appkit/Bundle.h"
+#include "appkit/ClassRegistry.h"
+#include "appkit/Dragging.h"
+#include "appkit/Event.h"
+#include "appkit/Geometry.h"
+#include "appkit/Log.h"
+#include "appkit/NotificationCenter.h"
+#include "appkit/Object.h"
+#include "appkit/OpenGLContext.h"
+#include "appkit/OpenGLView.h"
+#include "appkit/PixelFormat.h"
+#include "appkit/RunLoop.h"
+#include "appkit/Time.h"
+#include "appkit/Timer.h"
+#include "appkit/View.h"
+#include "appkit/Window.h"
