@@ -55,4 +55,4 @@ struct ClassRegistration {
 }  // namespace appkit
 
 #define APPKIT_REGISTER_CLASS(T, ...) \
-    static const ::appkit::ClassRegistration<T> appkitClassRegistration_##T { #T, ##__VA_ARGS__ }
+    static const ::appkit::ClassRegistration<T> appkitClassRegistration_##T{#T, ##__VA_ARGS__}
