@@ -20,7 +20,8 @@ endfunction()
 # handscope_test(<name> LABEL unit|gl|e2e|soak SOURCES ... [LIBS ...] [LOCK <resource>]
 #                [TIMEOUT <s>] [ENV <VAR=value> ...])
 # One GoogleTest program, registered with ctest under its label. Tests that share the
-# X display's pointer and keyboard focus take LOCK x_input so that they run one at a time.
+# X display's pointer and keyboard focus, or read the screen's pixels (XGetImage sees
+# whatever window lies on top), take LOCK x_input so that they run one at a time.
 function(handscope_test name)
     cmake_parse_arguments(T "" "LABEL;LOCK;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
