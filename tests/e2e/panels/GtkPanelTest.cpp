@@ -1,7 +1,11 @@
 // Proves the file dialogs on the real GTK panels, driven from outside like a user
 // (pointer, keys and a pasted path, through XTest), give "" on Escape and the pasted path
 // on Return.
-#include <gtest/gtest.h>
+// clang-format off
+#include <gtest/gtest.h>  // before Xlib, whose macros break GoogleTest's templates
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+// clang-format on
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +68,22 @@ std::future<int> drive(const std::string& title, const std::string& path) {
     });
 }
 
+// A connection of the test's own whose errors a handler installed before GTK starts
+// records, as the kit's X connection has its own handler.
+struct OtherConnection : testing::Environment {
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        XSetErrorHandler([](Display* from, XErrorEvent* event) {
+            if (from == display) errors.push_back(event->error_code);
+            return 0;
+        });
+    }
+    static inline Display* display = nullptr;
+    static inline std::vector<int> errors;
+};
+testing::Environment* const otherConnection =
+    testing::AddGlobalTestEnvironment(new OtherConnection);
+
 class GtkPanels : public testing::Test {
 protected:
     void SetUp() override {
@@ -116,6 +136,22 @@ TEST_F(GtkPanels, APastedPathAndReturnGiveThatPath) {
         EXPECT_EQ(getFolderPath(root_.string()), path);
         EXPECT_EQ(driver.get(), 0);
     }
+}
+
+TEST_F(GtkPanels, ErrorsOfOtherConnectionsStillReachTheirHandler) {
+    {
+        auto driver = drive("Open", "");
+        EXPECT_EQ(getOpenFilePath("", {}), "");  // GTK is running from here on
+        EXPECT_EQ(driver.get(), 0);
+    }
+    Display* display = OtherConnection::display;
+    ASSERT_NE(display, nullptr);
+    int major = 6, minor = 0;
+    XFixesQueryVersion(display, &major, &minor);
+    OtherConnection::errors.clear();
+    XFixesShowCursor(display, DefaultRootWindow(display));  // unmatched: BadMatch
+    XSync(display, False);
+    EXPECT_EQ(OtherConnection::errors, std::vector<int>{BadMatch});
 }
 
 TEST_F(GtkPanels, PanelsRememberNothingOfACancelledRun) {
