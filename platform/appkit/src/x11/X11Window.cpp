@@ -304,7 +304,8 @@ void WindowEvents::handle(Window& window, XEvent& event) {
                 repeat = !n.keysDown.insert(event.xkey.keycode).second;
             else
                 n.keysDown.erase(event.xkey.keycode);
-            window.sendEvent(x11::translateKey(event.xkey, repeat));
+            if (auto translated = x11::translateKey(event.xkey, repeat))
+                window.sendEvent(*translated);
             return;
         }
         case ButtonPress:
