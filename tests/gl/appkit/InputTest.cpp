@@ -80,7 +80,9 @@ public:
     }
 };
 
-constexpr int kLeft = 100, kTop = 80;  // where the window sits on the screen
+// Where the window sits: away from the windows other tests show near the top left,
+// since pointer events go to the topmost window under the pointer.
+constexpr int kLeft = 1000, kTop = 780;
 
 class XInput : public ::testing::Test {
 protected:
@@ -98,13 +100,13 @@ protected:
         auto xwindow = static_cast<::Window>(window->windowNumber());
         ASSERT_TRUE(RunLoop::main().runUntil(
             [&] {
-                ::Window focus;
-                int revert;
-                XGetInputFocus(driver, &focus, &revert);
-                return focus == xwindow;
+                XWindowAttributes attributes;
+                XGetWindowAttributes(driver, xwindow, &attributes);
+                return attributes.map_state == IsViewable;
             },
-            10.0))
-            << "the shown window takes the keyboard focus";
+            10.0));
+        // Without a window manager the keyboard focus follows the pointer.
+        XSetInputFocus(driver, PointerRoot, RevertToPointerRoot, CurrentTime);
     }
     static void TearDownTestSuite() {
         window->close();
