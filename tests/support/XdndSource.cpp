@@ -266,9 +266,14 @@ XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayN
     return result;
 }
 
-std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag) {
-    return std::async(std::launch::async,
-                      [target, drag = std::move(drag)] { return xdndDrag(target, drag); });
+std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag,
+                                      std::function<void()> whenDone) {
+    return std::async(std::launch::async, [target, drag = std::move(drag),
+                                           whenDone = std::move(whenDone)] {
+        XdndResult result = xdndDrag(target, drag);
+        if (whenDone) whenDone();
+        return result;
+    });
 }
 
 }  // namespace e2e
