@@ -64,7 +64,7 @@ struct XdndResult {
 XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayName = nullptr);
 
 // The same on a thread of its own, for a test whose thread runs the target's event loop.
-// whenDone, when given, runs on that thread once the result is ready (to wake the loop).
+// whenDone, when given, runs on that thread once the future is ready (to wake the loop).
 std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag,
                                       std::function<void()> whenDone = {});
 

@@ -1,55 +1,36 @@
-// For now a plain X window with its own drop target, pumped by the main run loop.
+// The application kit's own window on the real display: drags reach the view through the
+// window's event handling exactly as in the program.
 #include "DropTargetWindow.h"
 
-#include <X11/Xlib.h>
-
+#include "appkit/Application.h"
 #include "appkit/RunLoop.h"
-#include "x11/XdndTarget.h"
+#include "appkit/Window.h"
 
 namespace xdndtest {
 
 struct DropTargetWindow::State {
-    std::shared_ptr<appkit::View> view;
-    Display* display = nullptr;
-    Window window = 0;
-    std::unique_ptr<appkit::x11::XdndTarget> target;
+    std::shared_ptr<appkit::Window> window;
 };
 
 DropTargetWindow::DropTargetWindow(std::shared_ptr<appkit::View> view) : state_(new State) {
-    state_->view = std::move(view);
-    state_->view->initWithFrame(appkit::makeRect(0, 0, 200, 150));
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return;
-    state_->display = d;
-    state_->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 50, 50, 200, 150, 0, 0, 0);
-    XStoreName(d, state_->window, "xdnd-target");
-    XMapWindow(d, state_->window);
-    state_->target = std::make_unique<appkit::x11::XdndTarget>(
-        d, state_->window, [v = state_->view.get()] { return v; });
-    XSync(d, False);
-    State* s = state_.get();
-    appkit::RunLoop::main().setEventSource(
-        ConnectionNumber(d),
-        [s] {
-            while (XPending(s->display)) {
-                XEvent event;
-                XNextEvent(s->display, &event);
-                s->target->handleEvent(event);
-            }
-        },
-        [s] { return XPending(s->display) > 0; });
+    view->initWithFrame(appkit::makeRect(0, 0, 200, 150));
+    if (!appkit::Application::shared().openDisplay()) return;
+    state_->window =
+        std::make_shared<appkit::Window>(appkit::makeRect(60, 60, 200, 150), "xdnd-target");
+    state_->window->setContentView(std::move(view));
+    state_->window->makeKeyAndOrderFront();
+    runUntil([this] { return state_->window->isVisible(); }, 5.0);
 }
 
 DropTargetWindow::~DropTargetWindow() {
-    if (!state_->display) return;
-    appkit::RunLoop::main().setEventSource(-1, {}, {});
-    state_->target.reset();
-    XCloseDisplay(state_->display);
+    if (state_->window) state_->window->close();
 }
 
-bool DropTargetWindow::ready() const { return state_->display != nullptr; }
+bool DropTargetWindow::ready() const {
+    return state_->window && state_->window->windowNumber() != 0;
+}
 
-e2e::XWindowId DropTargetWindow::windowId() const { return state_->window; }
+e2e::XWindowId DropTargetWindow::windowId() const { return state_->window->windowNumber(); }
 
 bool DropTargetWindow::runUntil(const std::function<bool()>& done, double seconds) {
     return appkit::RunLoop::main().runUntil(done, seconds);

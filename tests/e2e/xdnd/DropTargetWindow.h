@@ -1,5 +1,5 @@
-// A window on the real X server whose content view is the test's, with drag and drop
-// handled by the application kit, and a way to run the main run loop until a condition.
+// An application-kit window on the real X server whose content view is the test's, with
+// drag and drop handled as in the program, and the main run loop to run until a condition.
 #pragma once
 
 #include <functional>

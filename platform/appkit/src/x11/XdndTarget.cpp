@@ -12,7 +12,9 @@
 #include "UriList.h"
 #include "appkit/Timer.h"
 #include "appkit/View.h"
+#include "appkit/Window.h"
 #include "x11/X11Display.h"
+#include "x11/X11Window.h"
 
 namespace appkit::x11 {
 namespace {
@@ -77,6 +79,24 @@ XdndTarget::XdndTarget(Display* display, ::Window window, ViewGetter view,
 XdndTarget::~XdndTarget() {
     if (drag_ && drag_->fetching) finish(false);
     if (drag_ && drag_->timeout) drag_->timeout->invalidate();
+}
+
+void XdndTarget::installForWindows() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    addWindowCreatedHook([](appkit::Window& window, ::Window xwindow) {
+        // The window owns its target through the filter; the target asks the window
+        // for its content view at each message, so a view set later is the one used.
+        auto target = std::make_shared<XdndTarget>(
+            display(), xwindow, [&window] { return window.contentView().get(); });
+        window.native().eventFilters.push_back([target](XEvent& event) {
+            // NOTE: a drag handler may close the window, which drops its filters (this
+            // one too): the target must outlive the call.
+            std::shared_ptr<XdndTarget> keep = target;
+            return keep->handleEvent(event);
+        });
+    });
 }
 
 bool XdndTarget::handleEvent(XEvent& event) {

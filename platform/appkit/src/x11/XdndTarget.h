@@ -38,6 +38,11 @@ public:
     // message or the SelectionNotify of a drop's data); true when it was.
     bool handleEvent(XEvent& event);
 
+    // Gives every X window the application creates from now on a drop target of its own,
+    // held by the window's event filters; drags go to the window's content view. Called
+    // once the display is open, before any window is shown.
+    static void installForWindows();
+
 private:
     struct Drag;
 
