@@ -23,10 +23,12 @@ public:
 
     // Runs passes until stop() is called.
     void run();
+    // Ends the run() in progress (once the current pass is done); outside run() it has
+    // no effect.
     void stop();
 
     // Runs one pass, first waiting up to timeoutSeconds for something to do.
-    // Returns false once stop() has been called.
+    // Returns false once stop() has been called during a run(), which is ending.
     bool runOnce(double timeoutSeconds);
 
     // Runs passes until predicate() holds or timeoutSeconds have gone by; returns
@@ -43,7 +45,9 @@ public:
 
     // The window-system connection: handler runs when fd is readable, and once per
     // pass before the display pass (events may already sit in the client's queue).
-    void setEventSource(int fd, std::function<void()> handler);
+    // pending, when given, tells whether events already wait in the client's queue, so
+    // that the loop does not sleep on them.
+    void setEventSource(int fd, std::function<void()> handler, std::function<bool()> pending = {});
 
     ~RunLoop();
 
