@@ -1,0 +1,90 @@
+// The GL tests' shared pieces: display, run loop, the recording view and GL reads.
+#include "ViewTestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "appkit/Application.h"
+#include "appkit/RunLoop.h"
+#include "appkit/Timer.h"
+
+namespace viewtest {
+
+bool openDisplay() {
+    if (!std::getenv("DISPLAY")) {
+        ADD_FAILURE() << "these tests need an X display: run them through scripts/test";
+        return false;
+    }
+    const bool open = appkit::Application::shared().openDisplay();
+    EXPECT_TRUE(open) << "cannot open display " << std::getenv("DISPLAY");
+    return open;
+}
+
+bool runUntil(const std::function<bool()>& predicate, double seconds) {
+    return appkit::RunLoop::main().runUntil(predicate, seconds);
+}
+
+void ProbeView::drawRect(const appkit::Rect& dirtyRect) {
+    calls.push_back("drawRect");
+    CCGLView::drawRect(dirtyRect);
+}
+
+void ProbeView::setup() {
+    calls.push_back("setup");
+    CCGLView::setup();
+}
+
+void ProbeView::glView() {
+    calls.push_back("glView");
+    CCGLView::glView();
+}
+
+void ProbeView::glParams() {
+    calls.push_back("glParams");
+    CCGLView::glParams();
+}
+
+void ProbeView::draw() {
+    calls.push_back("draw");
+    CCGLView::draw();
+    if (afterDraw) {
+        afterDraw();
+    }
+}
+
+void ProbeView::timer(appkit::Timer& firing) {
+    ++ticks;
+    CCGLView::timer(firing);
+}
+
+int ProbeView::count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::shared_ptr<appkit::Window> makeWindow(double width, double height) {
+    return std::make_shared<appkit::Window>(appkit::makeRect(40, 40, width, height),
+                                            "handscope view test");
+}
+
+void stopTimer(CCGLView& view) {
+    if (const std::shared_ptr<appkit::Timer> timer = Peek::timerOf(view)) {
+        timer->invalidate();
+    }
+}
+
+std::array<float, 16> glMatrix(unsigned pname) {
+    std::array<float, 16> m{};
+    glGetFloatv(pname, m.data());
+    return m;
+}
+
+std::array<int, 4> glViewportNow() {
+    std::array<int, 4> v{};
+    glGetIntegerv(GL_VIEWPORT, v.data());
+    return v;
+}
+
+}  // namespace viewtest

@@ -1,0 +1,105 @@
+// Shared pieces of the view host's GL tests: a view subclass that records the frame
+// cycle, a window showing it on the test's X display, and a screen capture of that
+// window read back through the X server.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCGLView.h"
+#include "appkit/Window.h"
+
+namespace viewtest {
+
+// Opens the application's display once; fails the calling test when there is none.
+bool openDisplay();
+
+// Runs the main run loop until the predicate holds (true) or the time is up (false).
+bool runUntil(const std::function<bool()>& predicate, double seconds = 5.0);
+
+// Reads the protected state of any CCGLView (one made by an interface file, too).
+struct Peek : CCGLView {
+    static float frameRateOf(CCGLView& view) { return view.*(&Peek::frameRate); }
+    static int32_t frameCountOf(CCGLView& view) { return view.*(&Peek::frameCount); }
+    static bool setUpOf(CCGLView& view) { return view.*(&Peek::appSetupCalled); }
+    static std::shared_ptr<appkit::Timer> timerOf(CCGLView& view) {
+        return view.*(&Peek::drawTimer);
+    }
+};
+
+// Records the frame cycle's calls in order; afterDraw runs after draw and before the
+// buffer is flushed, while the back buffer holds the drawn frame.
+class ProbeView : public CCGLView {
+public:
+    using CCGLView::appSetupCalled;
+    using CCGLView::drawTimer;
+    using CCGLView::frameCount;
+    using CCGLView::frameRate;
+    using CCGLView::startTime;
+
+    void drawRect(const appkit::Rect& dirtyRect) override;
+    void setup() override;
+    void glView() override;
+    void glParams() override;
+    void draw() override;
+    void timer(appkit::Timer& timer) override;
+
+    int count(const std::string& call) const;
+
+    std::vector<std::string> calls;
+    int ticks = 0;
+    std::function<void()> afterDraw;
+};
+
+// A window on the test display holding one view, made the way the interface-file
+// loader makes it: initWithFrame, placed in the window, awakeFromNib, then shown.
+template <class V = ProbeView>
+struct Shown {
+    std::shared_ptr<appkit::Window> window;
+    std::shared_ptr<V> view;
+};
+
+std::shared_ptr<appkit::Window> makeWindow(double width, double height);
+
+template <class V = ProbeView>
+Shown<V> show(double width, double height, bool orderFront = true) {
+    Shown<V> shown;
+    shown.window = makeWindow(width, height);
+    shown.view = std::make_shared<V>();
+    shown.view->initWithFrame(appkit::makeRect(0, 0, width, height));
+    shown.window->setContentView(shown.view);
+    shown.view->awakeFromNib();
+    if (orderFront) {
+        shown.window->makeKeyAndOrderFront();
+    }
+    return shown;
+}
+
+// Stops a view's frame timer, so that only the window and the test cause displays.
+void stopTimer(CCGLView& view);
+
+using Rgb = std::array<uint8_t, 3>;
+
+// What the X server shows of a window.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // top row first
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    // Whether every pixel is within tolerance of the colour.
+    bool uniform(const Rgb& colour, int tolerance) const;
+};
+
+// Captures the window through a connection of its own; an empty capture when the
+// window cannot be read.
+Capture captureWindow(uint64_t windowNumber);
+
+// The 4x4 GL matrices of the current context, column-major.
+std::array<float, 16> glMatrix(unsigned pname);
+std::array<int, 4> glViewportNow();
+
+}  // namespace viewtest
