@@ -143,9 +143,9 @@ void CCGLView::glView() {
 
     cinder::CameraPersp camera(w, h, 60.0f);
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(camera.getProjectionMatrix().m);
+    glLoadMatrixf(camera.getProjectionMatrix().data());
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(camera.getModelViewMatrix().m);
+    glLoadMatrixf(camera.getModelViewMatrix().data());
     // Flip y so that it grows downward from the top edge; the unrounded height keeps a
     // fractional frame's top edge at y = 0.
     glScalef(1.0f, -1.0f, 1.0f);
@@ -192,7 +192,7 @@ cinder::SurfaceT<unsigned char> CCGLView::copyWindowSurface(cinder::Area area) {
     glGetIntegerv(GL_PACK_ALIGNMENT, &savedPackAlignment);
     // Tightly packed rows match the surface's rows of width * 3 bytes at any width.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(clipped.x1, getWindowHeight() - clipped.y2, clipped.getWidth(),
+    glReadPixels(clipped.getX1(), getWindowHeight() - clipped.getY2(), clipped.getWidth(),
                  clipped.getHeight(), GL_RGB, GL_UNSIGNED_BYTE, surface.getData());
     glPixelStorei(GL_PACK_ALIGNMENT, savedPackAlignment);
     // GL delivers the lowest row first; the surface starts with the top row.

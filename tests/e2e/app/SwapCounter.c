@@ -1,6 +1,7 @@
 /* Counts a program's buffer swaps from outside it, for the end-to-end pacing test:
- * preloaded, it wraps glXSwapBuffers and keeps the running count, as decimal text, at
- * the start of the file named by HANDSCOPE_SWAP_COUNT_FILE. */
+ * preloaded, it wraps glXSwapBuffers and keeps "<count> <drawable>" (decimal) at the
+ * start of the file named by HANDSCOPE_SWAP_COUNT_FILE. The drawable tells the test
+ * which window is this program's, whatever other windows share the display. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -31,8 +32,8 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     }
     if (fd >= 0) {
-        char text[32];
-        const int length = snprintf(text, sizeof text, "%20lu\n", count);
+        char text[64];
+        const int length = snprintf(text, sizeof text, "%20lu %20lu\n", count, drawable);
         if (pwrite(fd, text, (size_t)length, 0) != length) {
             /* A lost count shows as a failed test, not here. */
         }

@@ -19,7 +19,6 @@
 namespace {
 
 using viewtest::ProbeView;
-using viewtest::Rgb;
 
 class FrameCycleTest : public ::testing::Test {
 protected:
@@ -130,8 +129,8 @@ TEST_F(FrameCycleTest, FirstDisplaySetsUpOnlyAndTheSecondDrawsAndFlushes) {
     EXPECT_TRUE(view.appSetupCalled);
     ASSERT_TRUE(view.openGLContext());
     EXPECT_EQ(view.openGLContext()->swapInterval(), 0);  // not set by the set-up display
-    const Rgb grey{128, 128, 128};
-    EXPECT_FALSE(viewtest::captureWindow(shown.window->windowNumber()).uniform(grey, 1));
+    EXPECT_FALSE(viewtest::uniform(viewtest::captureWindow(shown.window->windowNumber()),
+                                   viewtest::kGrey, 1));
 
     view.setNeedsDisplay(true);
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") == 1; }));
@@ -139,15 +138,15 @@ TEST_F(FrameCycleTest, FirstDisplaySetsUpOnlyAndTheSecondDrawsAndFlushes) {
                                                     "drawRect", "draw"}));
     EXPECT_EQ(view.openGLContext()->swapInterval(), 1);
     // Flushed: the server shows the grey frame.
-    viewtest::Capture capture;
+    e2e::RgbImage capture;
     EXPECT_TRUE(viewtest::runUntil(
         [&] {
             capture = viewtest::captureWindow(shown.window->windowNumber());
-            return capture.uniform(grey, 1);
+            return viewtest::uniform(capture, viewtest::kGrey, 1);
         },
         3.0));
-    EXPECT_EQ(capture.width, 320);
-    EXPECT_EQ(capture.height, 200);
+    EXPECT_EQ(capture.width(), 320);
+    EXPECT_EQ(capture.height(), 200);
 }
 
 TEST_F(FrameCycleTest, BaseDrawClearsTheWholeViewToGreyWhateverRectIsAsked) {
@@ -369,11 +368,11 @@ TEST_F(FrameCycleTest, WithoutAPixelFormatOneLineNoTimerAndTheWindowStillDraws) 
     ASSERT_TRUE(viewtest::runUntil([&] { return view.appSetupCalled; }));
     shown.window->setContentSize(appkit::Size{260, 170});
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") >= 1; }));
-    viewtest::Capture capture;
+    e2e::RgbImage capture;
     EXPECT_TRUE(viewtest::runUntil(
         [&] {
             capture = viewtest::captureWindow(shown.window->windowNumber());
-            return capture.width == 260 && capture.uniform(Rgb{128, 128, 128}, 1);
+            return capture.width() == 260 && viewtest::uniform(capture, viewtest::kGrey, 1);
         },
         3.0));
 

@@ -57,11 +57,7 @@ TEST_F(GeometryTest, SizesAreTruncatedAndTheRatioIsUnguardedSinglePrecision) {
         auto view = made(c.width, c.height);
         EXPECT_EQ(view->getWindowWidth(), c.w);
         EXPECT_EQ(view->getWindowHeight(), c.h);
-        const cinder::Area bounds = view->getWindowBounds();
-        EXPECT_EQ(bounds.x1, 0);
-        EXPECT_EQ(bounds.y1, 0);
-        EXPECT_EQ(bounds.x2, c.w);
-        EXPECT_EQ(bounds.y2, c.h);
+        EXPECT_EQ(view->getWindowBounds(), cinder::Area(0, 0, c.w, c.h));
         const float ratio = view->getWindowAspectRatio();
         if (std::isnan(c.ratio)) {
             EXPECT_TRUE(std::isnan(ratio)) << ratio;
@@ -105,9 +101,7 @@ public:
 
 TEST_F(GeometryTest, DerivedServicesAskTheSizesThroughDispatchWidthFirst) {
     auto view = made<SizedView>(640, 480);
-    const cinder::Area bounds = view->getWindowBounds();
-    EXPECT_EQ(bounds.x2, 30);
-    EXPECT_EQ(bounds.y2, 20);
+    EXPECT_EQ(view->getWindowBounds(), cinder::Area(0, 0, 30, 20));
     EXPECT_EQ(view->asked, "wh");
     view->asked.clear();
     EXPECT_EQ(view->getWindowAspectRatio(), 1.5f);

@@ -70,14 +70,14 @@ TEST(InterfaceFile, AFileNamingCCGLViewShowsAGreyWindowWithGlViewUnconnected) {
 
     ASSERT_TRUE(viewtest::runUntil([&] { return Peek::frameCountOf(*loaded.view) >= 2; }));
     EXPECT_TRUE(Peek::setUpOf(*loaded.view));
-    viewtest::Capture capture;
+    e2e::RgbImage capture;
     EXPECT_TRUE(viewtest::runUntil(
         [&] {
             capture = viewtest::captureWindow(loaded.window->windowNumber());
-            return capture.uniform(viewtest::Rgb{128, 128, 128}, 1);
+            return viewtest::uniform(capture, viewtest::kGrey, 1);
         },
         3.0));
-    EXPECT_EQ(capture.width, 300);
+    EXPECT_EQ(capture.width(), 300);
     stop(loaded);
 }
 

@@ -1,4 +1,5 @@
-// The GL tests' shared pieces: display, run loop, the recording view and GL reads.
+// The GL tests' shared pieces: display, run loop, the recording view, window captures
+// and GL reads.
 #include "ViewTestSupport.h"
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include "appkit/Application.h"
 #include "appkit/RunLoop.h"
 #include "appkit/Timer.h"
+#include "support/XSession.h"
 
 namespace viewtest {
 
@@ -73,6 +75,20 @@ void stopTimer(CCGLView& view) {
     if (const std::shared_ptr<appkit::Timer> timer = Peek::timerOf(view)) {
         timer->invalidate();
     }
+}
+
+e2e::RgbImage captureWindow(uint64_t windowNumber) {
+    static e2e::XSession session;
+    if (windowNumber == 0) {
+        return e2e::RgbImage();
+    }
+    return session.capture(static_cast<e2e::XWindowId>(windowNumber)).value_or(e2e::RgbImage());
+}
+
+bool uniform(const e2e::RgbImage& image, e2e::Rgb colour, int tolerance) {
+    return !image.empty() &&
+           image.countNear(colour, tolerance) ==
+               static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
 }
 
 std::array<float, 16> glMatrix(unsigned pname) {

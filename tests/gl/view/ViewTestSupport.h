@@ -1,6 +1,6 @@
 // Shared pieces of the view host's GL tests: a view subclass that records the frame
-// cycle, a window showing it on the test's X display, and a screen capture of that
-// window read back through the X server.
+// cycle, a window showing it on the test's X display, and what the X server shows of
+// that window.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "CCGLView.h"
 #include "appkit/Window.h"
+#include "support/RgbImage.h"
 
 namespace viewtest {
 
@@ -82,21 +83,12 @@ Shown<V> show(double width, double height, bool orderFront = true) {
 // Stops a view's frame timer, so that only the window and the test cause displays.
 void stopTimer(CCGLView& view);
 
-using Rgb = std::array<uint8_t, 3>;
-
-// What the X server shows of a window.
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // top row first
-    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-    // Whether every pixel is within tolerance of the colour.
-    bool uniform(const Rgb& colour, int tolerance) const;
-};
-
-// Captures the window through a connection of its own; an empty capture when the
-// window cannot be read.
-Capture captureWindow(uint64_t windowNumber);
+// What the X server shows of a window now (through the test's own connection, so the
+// server's pixels and not the program's buffers); an empty image when it cannot be read.
+e2e::RgbImage captureWindow(uint64_t windowNumber);
+// Whether the image is not empty and every pixel is within tolerance of the colour.
+bool uniform(const e2e::RgbImage& image, e2e::Rgb colour, int tolerance);
+inline constexpr e2e::Rgb kGrey{128, 128, 128};
 
 // The 4x4 GL matrices of the current context, column-major.
 std::array<float, 16> glMatrix(unsigned pname);
