@@ -27,7 +27,7 @@ class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(viewtest::openDisplay());
-        shown = viewtest::show(kWidth, kHeight);
+        shown = scene.show(kWidth, kHeight);
         viewtest::stopTimer(*shown.view);
         ASSERT_TRUE(viewtest::runUntil([&] { return shown.view->appSetupCalled; }));
         shown.view->openGLContext()->makeCurrentContext();
@@ -62,6 +62,7 @@ protected:
         glReadBuffer(GL_BACK);
     }
 
+    viewtest::Scene scene;
     viewtest::Shown<> shown;
 };
 

@@ -26,17 +26,12 @@ protected:
     void TearDown() override {
         appkit::PixelFormat::setFilterForTesting(nullptr);
         appkit::setLogSink(nullptr);
-        for (auto& view : views) {
-            viewtest::stopTimer(*view);
-        }
     }
     template <class V = ProbeView>
     viewtest::Shown<V> show(double width, double height, bool orderFront = true) {
-        viewtest::Shown<V> shown = viewtest::show<V>(width, height, orderFront);
-        views.push_back(shown.view);
-        return shown;
+        return scene.show<V>(width, height, orderFront);
     }
-    std::vector<std::shared_ptr<CCGLView>> views;
+    viewtest::Scene scene;
 };
 
 // Where an object point lands in window coordinates (GL's: y grows upward) through the
@@ -75,8 +70,7 @@ TEST_F(FrameCycleTest, AsksForTheDocumentedPixelFormat) {
         }
         return true;
     });
-    auto view = std::make_shared<ProbeView>();
-    view->initWithFrame(appkit::makeRect(0, 0, 320, 200));
+    auto view = scene.made(320, 200);
     EXPECT_EQ(asked,
               (std::vector<appkit::PixelFormatAttribute>{80, 5, 12, 24, 55, 1, 56, 4, 72, 0}));
     ASSERT_TRUE(view->pixelFormat());
@@ -108,13 +102,12 @@ TEST_F(FrameCycleTest, WakeUpSchedulesTheSinglePrecisionThirtyHertzTimer) {
     view.drawTimer->fire();
     EXPECT_EQ(view.ticks, 2);
     EXPECT_EQ(view.frameCount, 2);
+    EXPECT_EQ(view.count("setNeedsDisplay"), 2);  // sent to the view itself
     EXPECT_TRUE(view.needsDisplay());
 }
 
 TEST_F(FrameCycleTest, WakeUpWithoutAWindowStillSchedules) {
-    auto view = std::make_shared<ProbeView>();
-    views.push_back(view);
-    view->initWithFrame(appkit::makeRect(0, 0, 100, 100));
+    auto view = scene.made(100, 100);
     view->awakeFromNib();
     ASSERT_TRUE(view->drawTimer);
     EXPECT_TRUE(view->drawTimer->isValid());
@@ -125,7 +118,7 @@ TEST_F(FrameCycleTest, FirstDisplaySetsUpOnlyAndTheSecondDrawsAndFlushes) {
     ProbeView& view = *shown.view;
     viewtest::stopTimer(view);
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("setup") == 1; }));
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"drawRect", "setup", "glView", "glParams"}));
+    EXPECT_EQ(view.cycle(), (std::vector<std::string>{"drawRect", "setup", "glView", "glParams"}));
     EXPECT_TRUE(view.appSetupCalled);
     ASSERT_TRUE(view.openGLContext());
     EXPECT_EQ(view.openGLContext()->swapInterval(), 0);  // not set by the set-up display
@@ -134,8 +127,8 @@ TEST_F(FrameCycleTest, FirstDisplaySetsUpOnlyAndTheSecondDrawsAndFlushes) {
 
     view.setNeedsDisplay(true);
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") == 1; }));
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"drawRect", "setup", "glView", "glParams",
-                                                    "drawRect", "draw"}));
+    EXPECT_EQ(view.cycle(), (std::vector<std::string>{"drawRect", "setup", "glView", "glParams",
+                                                      "drawRect", "draw"}));
     EXPECT_EQ(view.openGLContext()->swapInterval(), 1);
     // Flushed: the server shows the grey frame.
     e2e::RgbImage capture;
@@ -321,7 +314,7 @@ TEST_F(FrameCycleTest, SetupLeavesTheDocumentedGlStateAndRepeatsItWhenCalledAgai
     view.setFrameSize(appkit::Size{300, 200});
     view.calls.clear();
     view.setup();
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"setup", "glView", "glParams"}));
+    EXPECT_EQ(view.cycle(), (std::vector<std::string>{"setup", "glView", "glParams"}));
     EXPECT_TRUE(view.appSetupCalled);
     expectSetUpState(300, 200);
 }
@@ -360,21 +353,28 @@ TEST_F(FrameCycleTest, WithoutAPixelFormatOneLineNoTimerAndTheWindowStillDraws) 
     appkit::PixelFormat::setFilterForTesting(nullptr);
     EXPECT_EQ(lines, std::vector<std::string>{"No OpenGL pixel format"});
     EXPECT_EQ(view.frameRate, 0.0f);
-    EXPECT_EQ(view.pixelFormat(), nullptr);
+    // The platform view falls back on its default format, without multisampling.
+    ASSERT_TRUE(view.pixelFormat());
+    EXPECT_EQ(view.pixelFormat()->samples(), 0);
     ASSERT_TRUE(view.drawTimer);
     EXPECT_EQ(view.drawTimer->timeInterval(), std::numeric_limits<double>::infinity());
 
-    // The window's own display still sets up, and a resize draws.
+    // The window's own displays still run: the first sets up, an expose from the X
+    // server draws the grey, and so does a resize.
     ASSERT_TRUE(viewtest::runUntil([&] { return view.appSetupCalled; }));
-    shown.window->setContentSize(appkit::Size{260, 170});
+    viewtest::exposeWindow(shown.window->windowNumber());
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") >= 1; }));
     e2e::RgbImage capture;
     EXPECT_TRUE(viewtest::runUntil(
         [&] {
             capture = viewtest::captureWindow(shown.window->windowNumber());
-            return capture.width() == 260 && viewtest::uniform(capture, viewtest::kGrey, 1);
+            return viewtest::uniform(capture, viewtest::kGrey, 1);
         },
         3.0));
+    EXPECT_EQ(capture.width(), 240);
+    const int drawsBeforeResize = view.count("draw");
+    shown.window->setContentSize(appkit::Size{260, 170});
+    ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") > drawsBeforeResize; }));
 
     // And nothing redraws it periodically.
     const int drawsBefore = view.count("draw");

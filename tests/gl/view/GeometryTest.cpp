@@ -20,19 +20,11 @@ using viewtest::ProbeView;
 class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(viewtest::openDisplay()); }
-    void TearDown() override {
-        for (auto& view : views) {
-            viewtest::stopTimer(*view);
-        }
-    }
     template <class V = ProbeView>
     std::shared_ptr<V> made(double width, double height) {
-        auto view = std::make_shared<V>();
-        view->initWithFrame(appkit::makeRect(0, 0, width, height));
-        views.push_back(view);
-        return view;
+        return scene.made<V>(width, height);
     }
-    std::vector<std::shared_ptr<CCGLView>> views;
+    viewtest::Scene scene;
 };
 
 TEST_F(GeometryTest, SizesAreTruncatedAndTheRatioIsUnguardedSinglePrecision) {
@@ -139,33 +131,33 @@ TEST_F(GeometryTest, ElapsedSecondsCountFromWakeUp) {
 }
 
 TEST_F(GeometryTest, AcceptsFirstResponderAndTheWindowMakesItSo) {
-    auto shown = viewtest::show(120, 80);
-    views.push_back(shown.view);
+    auto shown = scene.show(120, 80);
     EXPECT_TRUE(shown.view->acceptsFirstResponder());
     EXPECT_EQ(shown.window->firstResponder(), shown.view.get());
 }
 
 TEST_F(GeometryTest, ReshapeBeforeTheFirstDisplaySetsTheViewportAndAsksForDisplay) {
-    auto shown = viewtest::show(320, 240);
-    views.push_back(shown.view);
+    auto shown = scene.show(320, 240);
     ProbeView& view = *shown.view;
     viewtest::stopTimer(view);
     ASSERT_TRUE(view.openGLContext());
     view.openGLContext()->makeCurrentContext();
     glViewport(0, 0, 1, 1);
-    ASSERT_TRUE(view.calls.empty()) << "displayed before the test could reshape";
+    ASSERT_EQ(view.count("drawRect"), 0) << "displayed before the test could reshape";
+    view.calls.clear();
     view.reshape();
     EXPECT_EQ(viewtest::glViewportNow(), (std::array<int, 4>{0, 0, 320, 240}));
+    // Asked through the platform view's own setNeedsDisplay, past the subclass's.
     EXPECT_TRUE(view.needsDisplay());
+    EXPECT_EQ(view.count("setNeedsDisplay"), 0);
     ASSERT_TRUE(viewtest::runUntil([&] { return view.appSetupCalled; }));
-    EXPECT_EQ(view.calls.front(), "drawRect");
+    EXPECT_EQ(view.cycle().front(), "drawRect");
     EXPECT_EQ(view.count("setup"), 1);
     EXPECT_EQ(view.count("draw"), 0);
 }
 
 TEST_F(GeometryTest, AResizeThroughTheServerMovesOnlyTheViewportAndRedraws) {
-    auto shown = viewtest::show(640, 480);
-    views.push_back(shown.view);
+    auto shown = scene.show(640, 480);
     ProbeView& view = *shown.view;
     viewtest::stopTimer(view);
     ASSERT_TRUE(viewtest::runUntil([&] { return view.appSetupCalled; }));

@@ -52,16 +52,22 @@ Loaded loadAndCheck(const std::string& path) {
     return loaded;
 }
 
-void stop(const Loaded& loaded) {
+// Closes the file's window and stops its view's timer when the test ends.
+void track(viewtest::Scene& scene, const Loaded& loaded) {
     if (loaded.view) {
-        viewtest::stopTimer(*loaded.view);
+        scene.track(loaded.view);
+    }
+    if (loaded.window) {
+        scene.track(loaded.window);
     }
 }
 
 TEST(InterfaceFile, AFileNamingCCGLViewShowsAGreyWindowWithGlViewUnconnected) {
     ASSERT_TRUE(viewtest::openDisplay());
+    viewtest::Scene scene;
     const Loaded loaded =
         loadAndCheck(HANDSCOPE_SOURCE_DIR "/tests/fixtures/view/CCGLViewWindow.json");
+    track(scene, loaded);
     ASSERT_TRUE(loaded.view);
     EXPECT_EQ(loaded.delegate->glView, nullptr);
     EXPECT_EQ(loaded.view->frame().size.width, 300);
@@ -78,18 +84,18 @@ TEST(InterfaceFile, AFileNamingCCGLViewShowsAGreyWindowWithGlViewUnconnected) {
         },
         3.0));
     EXPECT_EQ(capture.width(), 300);
-    stop(loaded);
 }
 
 TEST(InterfaceFile, TheShippedMainWindowMeetsTheRules) {
     ASSERT_TRUE(viewtest::openDisplay());
+    viewtest::Scene scene;
     const Loaded loaded = loadAndCheck(HANDSCOPE_SOURCE_DIR "/resources/MainWindow.json");
+    track(scene, loaded);
     ASSERT_TRUE(loaded.view);
     EXPECT_EQ(loaded.delegate->glView, loaded.view);
     EXPECT_EQ(loaded.window->title(), "handscope");
     EXPECT_EQ(loaded.view->frame().size.width, 800);
     EXPECT_EQ(loaded.view->frame().size.height, 600);
-    stop(loaded);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "appkit/Application.h"
 #include "appkit/RunLoop.h"
@@ -62,8 +63,20 @@ void ProbeView::timer(appkit::Timer& firing) {
     CCGLView::timer(firing);
 }
 
+void ProbeView::setNeedsDisplay(bool flag) {
+    calls.push_back("setNeedsDisplay");
+    CCGLView::setNeedsDisplay(flag);
+}
+
 int ProbeView::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::vector<std::string> ProbeView::cycle() const {
+    std::vector<std::string> result;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(result),
+                 [](const std::string& call) { return call != "setNeedsDisplay"; });
+    return result;
 }
 
 std::shared_ptr<appkit::Window> makeWindow(double width, double height) {
@@ -74,6 +87,18 @@ std::shared_ptr<appkit::Window> makeWindow(double width, double height) {
 void stopTimer(CCGLView& view) {
     if (const std::shared_ptr<appkit::Timer> timer = Peek::timerOf(view)) {
         timer->invalidate();
+    }
+}
+
+Scene::~Scene() {
+    for (const auto& view : views_) {
+        stopTimer(*view);
+        if (auto* probe = dynamic_cast<ProbeView*>(view.get())) {
+            probe->afterDraw = nullptr;  // it may refer to the ended test's locals
+        }
+    }
+    for (const auto& window : windows_) {
+        window->close();
     }
 }
 
