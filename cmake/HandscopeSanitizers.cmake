@@ -26,7 +26,9 @@ if(HANDSCOPE_SANITIZE OR HANDSCOPE_FUZZ)
     # fontconfig, X); each says why. Our own code gets none.
     set(HANDSCOPE_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp)
     set(HANDSCOPE_TEST_ENV
-        "ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:check_initialization_order=1"
+        # verify_asan_link_order=0: some tests preload a small shim of their own
+        # (LD_PRELOAD) into the program they start; the runtime is still linked first.
+        "ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:check_initialization_order=1:verify_asan_link_order=0"
         "LSAN_OPTIONS=suppressions=${HANDSCOPE_LSAN_SUPPRESSIONS}:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
