@@ -43,7 +43,9 @@ public:
 
     // The window-system connection: handler runs when fd is readable, and once per
     // pass before the display pass (events may already sit in the client's queue).
-    void setEventSource(int fd, std::function<void()> handler);
+    // pending, when given, tells whether events already wait in the client's queue, so
+    // that the loop does not sleep on them.
+    void setEventSource(int fd, std::function<void()> handler, std::function<bool()> pending = {});
 
     ~RunLoop();
 

@@ -21,7 +21,7 @@ public:
     bool repeats() const { return repeats_; }
     bool isValid() const { return valid_; }
     // Absolute time of the next firing (infinity when it never fires).
-    double fireDate() const { return fireDate_; }
+    double fireDate() const;
 
     // Calls the action now; a one-shot timer is invalidated afterwards.
     void fire();
@@ -37,7 +37,9 @@ private:
     Action action_;
     bool repeats_;
     bool valid_ = true;
-    double fireDate_;
+    // NOTE: deadlines are kept on the monotonic clock, so that a change of the system
+    // time neither stalls nor bursts the timers; fireDate() converts.
+    double deadline_;
 };
 
 }  // namespace appkit
