@@ -11,6 +11,29 @@ boost::json::array vec(const Vec& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
+HandPose sampleHand() {
+    HandPose hand;
+    hand.sphereRadius = 40;
+    hand.direction = {0, 0, -1};
+    hand.palmNormal = {0, -1, 0};
+    hand.palmPosition = {0, 200, 0};
+    hand.palmVelocity = {0, 0, -400};
+    hand.sphereCenter = {0, 200, 0};
+    hand.fingers.push_back({.tool = true,
+                            .length = 40,
+                            .width = 10,
+                            .direction = {0, 1, 0},
+                            .tipPosition = {-100, 250, 0},
+                            .tipVelocity = {0, 0, -100}});
+    hand.fingers.push_back({.tool = false,
+                            .length = 40,
+                            .width = 8,
+                            .direction = {0, 1, 0},
+                            .tipPosition = {100, 250, 0},
+                            .tipVelocity = {0, 0, -100}});
+    return hand;
+}
+
 std::string toServiceJson(const FramePose& frame) {
     boost::json::array hands;
     boost::json::array pointables;

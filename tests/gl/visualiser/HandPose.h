@@ -40,6 +40,12 @@ struct FramePose {
     std::vector<HandPose> hands;
 };
 
+// A hand above the device, palm down, its sphere about the palm, with a tool on its
+// left and a finger on its right, both pointing up, their tips at the camera's centre
+// height. Velocities point away from the viewer so that the arrows stay clear of the
+// rings and tip circles.
+HandPose sampleHand();
+
 // The frame as one line of the service's protocol (hands in order; every finger a
 // pointable naming its hand).
 std::string toServiceJson(const FramePose& frame);

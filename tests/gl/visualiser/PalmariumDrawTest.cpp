@@ -20,32 +20,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// A hand above the device, palm down, its sphere about the palm, with a tool on its
-// left and a finger on its right, both pointing up. Velocities point away from the
-// viewer so that the arrows stay clear of the rings and circles.
-HandPose handWithToolAndFinger() {
-    HandPose hand;
-    hand.sphereRadius = 40;
-    hand.direction = {0, 0, -1};
-    hand.palmNormal = {0, -1, 0};
-    hand.palmPosition = {0, 200, 0};
-    hand.palmVelocity = {0, 0, -400};
-    hand.sphereCenter = {0, 200, 0};
-    hand.fingers.push_back({.tool = true,
-                            .length = 40,
-                            .width = 10,
-                            .direction = {0, 1, 0},
-                            .tipPosition = {-100, 250, 0},
-                            .tipVelocity = {0, 0, -100}});
-    hand.fingers.push_back({.tool = false,
-                            .length = 40,
-                            .width = 8,
-                            .direction = {0, 1, 0},
-                            .tipPosition = {100, 250, 0},
-                            .tipVelocity = {0, 0, -100}});
-    return hand;
-}
-
 // The tip circle of a finger: radius the finger's width, parallel to the x-y plane.
 std::vector<Vec> tipCircle(const FingerPose& finger) {
     return circlePoints(finger.tipPosition, {1, 0, 0}, {0, 1, 0}, finger.width, 48);
@@ -106,7 +80,7 @@ TEST_F(PalmariumDrawTest, WithoutHandsOnlyTheWhiteClearIsShown) {
 }
 
 TEST_F(PalmariumDrawTest, OneHandsFiguresLandWhereTheCameraPutsThem) {
-    const HandPose hand = handWithToolAndFinger();
+    const HandPose hand = sampleHand();
     const Image image = draw(FramePose{.hands = {hand}});
     const FingerPose& tool = hand.fingers[0];
     const FingerPose& finger = hand.fingers[1];
@@ -166,9 +140,8 @@ TEST_F(PalmariumDrawTest, OneHandsFiguresLandWhereTheCameraPutsThem) {
               0);
 
     // Between the figures the background stays white.
-    for (const Vec p : {Vec{0, 250, 0}, Vec{-50, 300, 0}, Vec{150, 180, 0}, Vec{0, 330, 0}}) {
-        EXPECT_EQ(image.at(int(projectPoint(projection_, p).x), int(projectPoint(projection_, p).y)),
-                  kWhite)
+    for (const Vec p : {Vec{-50, 320, 0}, Vec{50, 320, 0}, Vec{170, 200, 0}, Vec{-170, 200, 0}}) {
+        EXPECT_EQ(farthestDistance(image, projectPoint(projection_, p), 3, kWhite), 0)
             << p.x << " " << p.y << " " << p.z;
     }
 }
@@ -177,7 +150,7 @@ TEST_F(PalmariumDrawTest, OneHandsFiguresLandWhereTheCameraPutsThem) {
 // since the second fails the depth test there. Only the first hand's finger is a tool;
 // the second hand also has a finger of its own elsewhere.
 TEST_F(PalmariumDrawTest, HandsAreDrawnInListOrder) {
-    HandPose first = handWithToolAndFinger();
+    HandPose first = sampleHand();
     first.fingers.resize(1);  // the tool
     HandPose second = first;
     second.fingers[0].tool = false;
@@ -196,7 +169,7 @@ TEST_F(PalmariumDrawTest, HandsAreDrawnInListOrder) {
 }
 
 TEST_F(PalmariumDrawTest, SameFrameDrawnTwiceGivesTheSamePicture) {
-    const FramePose pose{.hands = {handWithToolAndFinger()}};
+    const FramePose pose{.hands = {sampleHand()}};
     const Image once = draw(pose);
     const Image again = draw(pose);
     EXPECT_GT(countPixels(once, [](int, int, Rgb c) { return c != kWhite; }), 1000);

@@ -18,19 +18,8 @@ using namespace visualiser_test;
 namespace {
 
 FramePose oneHand() {
-    HandPose hand;
-    hand.sphereRadius = 40;
-    hand.direction = {0, 0, -1};
-    hand.palmNormal = {0, -1, 0};
-    hand.palmPosition = {0, 200, 0};
-    hand.palmVelocity = {0, 0, -400};
-    hand.sphereCenter = {0, 200, 0};
-    hand.fingers.push_back({.tool = true,
-                            .length = 40,
-                            .width = 10,
-                            .direction = {0, 1, 0},
-                            .tipPosition = {-100, 250, 0},
-                            .tipVelocity = {0, 0, -100}});
+    HandPose hand = sampleHand();
+    hand.fingers.resize(1);  // the tool
     return FramePose{.hands = {hand}};
 }
 

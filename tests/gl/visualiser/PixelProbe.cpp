@@ -35,6 +35,18 @@ int nearestDistance(const Image& image, PixelPoint p, int radius, Rgb want) {
     return best;
 }
 
+int farthestDistance(const Image& image, PixelPoint p, int radius, Rgb want) {
+    const int cx = int(std::floor(p.x));
+    const int cy = int(std::floor(p.y));
+    int worst = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (image.contains(x, y)) worst = std::max(worst, colourDistance(image.at(x, y), want));
+        }
+    }
+    return worst;
+}
+
 bool hasColourNear(const Image& image, PixelPoint p, int radius, Rgb want, int tolerance) {
     return nearestDistance(image, p, radius, want) <= tolerance;
 }

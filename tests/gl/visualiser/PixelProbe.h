@@ -45,6 +45,8 @@ int colourDistance(Rgb a, Rgb b);
 // The smallest colour distance to `want` among the pixels within `radius` (a square)
 // of p; a large number when the square lies outside the image.
 int nearestDistance(const Image& image, PixelPoint p, int radius, Rgb want);
+// The largest colour distance to `want` in that square: 0 when all of it is `want`.
+int farthestDistance(const Image& image, PixelPoint p, int radius, Rgb want);
 bool hasColourNear(const Image& image, PixelPoint p, int radius, Rgb want, int tolerance = 6);
 
 // Pixels of the whole image that satisfy `test`.
