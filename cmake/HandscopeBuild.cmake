@@ -19,8 +19,10 @@ endfunction()
 
 # handscope_test(<name> LABEL unit|gl|e2e|soak SOURCES ... [LIBS ...] [LOCK <resource>]
 #                [TIMEOUT <s>] [ENV <VAR=value> ...])
-# One GoogleTest program, registered with ctest under its label. Tests that share the
-# X display's pointer and keyboard focus take LOCK x_input so that they run one at a time.
+# One GoogleTest program, registered with ctest under its label. Every test that needs
+# the X display runs alone on it: windows of one test would cover those of another
+# (XGetImage reads whatever lies on top, there is no window manager) and they share the
+# pointer and keyboard focus. Unit tests run in parallel.
 function(handscope_test name)
     cmake_parse_arguments(T "" "LABEL;LOCK;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -36,8 +38,12 @@ function(handscope_test name)
         set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
-    if(T_LOCK)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${T_LOCK})
+    if(T_LABEL STREQUAL "unit")
+        if(T_LOCK)
+            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${T_LOCK})
+        endif()
+    else()
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_display)
     endif()
     if(T_ENV)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")

@@ -35,6 +35,7 @@ struct RunLoop::State {
     std::function<void()> eventHandler;
     std::function<bool()> eventsPending;
     bool stopped = false;
+    int runs = 0;  // run() calls in progress
 
     void wake() {
         uint64_t one = 1;
@@ -85,19 +86,23 @@ void performOnMainThread(std::function<void()> work) {
 }
 
 void RunLoop::run() {
+    ++state_->runs;
     while (runOnce(INFINITY)) {
     }
+    --state_->runs;
     state_->stopped = false;
 }
 
 void RunLoop::stop() {
+    // Outside run() there is nothing to end: a stale stop must not cut short a later wait.
+    if (state_->runs == 0) return;
     state_->stopped = true;
     state_->wake();
 }
 
 bool RunLoop::runOnce(double timeoutSeconds) {
     State& s = *state_;
-    if (s.stopped) return false;
+    if (s.stopped) return false;  // a run() is ending: nested waits return to it
 
     double now = monotonicSeconds();
     double wait = std::isnan(timeoutSeconds) ? 0 : std::max(0.0, timeoutSeconds);
@@ -161,6 +166,9 @@ void RunLoop::State::runTimers() {
             // the loop was busy are skipped rather than fired in a burst.
             double missed = std::floor((now - timer->deadline_) / timer->interval_);
             timer->deadline_ += (missed + 1) * timer->interval_;
+        } else {
+            // Not due again while its own action runs (a nested wait runs passes too).
+            timer->deadline_ = INFINITY;
         }
         timer->fire();
     }

@@ -259,6 +259,30 @@ TEST(RunLoopControl, StopEndsRun) {
     RunLoop::main().run();  // returns only through stop()
     EXPECT_FALSE(timer->isValid());
     EXPECT_TRUE(RunLoop::main().runOnce(0)) << "a later run starts afresh";
+
+    // Outside run() a stop has nothing to end and does not cut short a later wait.
+    RunLoop::main().stop();
+    int fired = 0;
+    auto later = Timer::scheduledTimer(
+        0.01, nullptr, [&](Timer&) { ++fired; }, false);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired == 1; }, 2.0));
+}
+
+TEST(RunLoopControl, StopInsideANestedWaitEndsTheOuterRun) {
+    bool nestedReturned = false;
+    auto timer = Timer::scheduledTimer(
+        0.01, nullptr,
+        [&](Timer&) {
+            // A modal wait inside the run: stopping from within ends both.
+            performOnMainThread([] { RunLoop::main().stop(); });
+            RunLoop::main().runUntil([] { return false; }, 5.0);
+            nestedReturned = true;
+        },
+        false);
+    double start = absoluteTimeGetCurrent();
+    RunLoop::main().run();
+    EXPECT_TRUE(nestedReturned);
+    EXPECT_LT(absoluteTimeGetCurrent() - start, 4.0);
 }
 
 }  // namespace

@@ -38,10 +38,13 @@ public:
 
     // Runs the main run loop until terminate() or the last window closes.
     int run();
+    // Ends run(); called before run(), run() returns at once.
     void terminate();
 
 private:
     Application() = default;
+    bool running_ = false;
+    bool terminated_ = false;
     std::shared_ptr<Object> delegate_;
     std::vector<std::shared_ptr<Window>> windows_;
 };

@@ -22,6 +22,8 @@ public:
 
     void makeCurrentContext();
     static void clearCurrentContext();
+    // Whether a window has attached its drawable: only then can the context draw.
+    bool hasDrawable() const;
     // Swaps the drawable's buffers.
     void flushBuffer();
     // Follows a change of the drawable's size or place.

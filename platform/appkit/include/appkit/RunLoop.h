@@ -23,10 +23,12 @@ public:
 
     // Runs passes until stop() is called.
     void run();
+    // Ends the run() in progress (once the current pass is done); outside run() it has
+    // no effect.
     void stop();
 
     // Runs one pass, first waiting up to timeoutSeconds for something to do.
-    // Returns false once stop() has been called.
+    // Returns false once stop() has been called during a run(), which is ending.
     bool runOnce(double timeoutSeconds);
 
     // Runs passes until predicate() holds or timeoutSeconds have gone by; returns

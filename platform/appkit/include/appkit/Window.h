@@ -59,6 +59,12 @@ public:
     Native& native() { return *native_; }
 
 private:
+    friend struct WindowEvents;  // the X event handling, in the X11 side
+    // Makes the X window (with the content view's visual) if there is none yet.
+    void realize();
+    // Destroys the X window; the Window itself stays usable.
+    void unrealize();
+
     std::string title_;
     Rect contentRect_;
     std::shared_ptr<View> contentView_;
