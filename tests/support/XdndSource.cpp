@@ -1,6 +1,7 @@
 // The source side of an XDND drag, played message by message: enter, positions (each
 // answered by a status), then drop or leave, serving the selection until the target
 // says it has finished.
+#include "support/OpenDisplay.h"
 #include "support/XdndSource.h"
 
 #include <X11/Xatom.h>
@@ -256,7 +257,7 @@ void Source::run() {
 
 XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayName) {
     XdndResult result;
-    Display* display = XOpenDisplay(displayName);
+    Display* display = openDisplayRetrying(displayName);
     if (!display) {
         result.error = "cannot open the display";
         return result;

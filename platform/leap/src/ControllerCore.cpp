@@ -87,12 +87,12 @@ int ControllerCore::gestureBit(Gesture::Type type) {
 void ControllerCore::enableGesture(Gesture::Type type, bool enable) {
     int bit = gestureBit(type);
     if (bit < 0) return;
-    if (enable) {
-        gestures_.fetch_or(1u << bit);
-    } else {
-        gestures_.fetch_and(~(1u << bit));
-    }
-    client_.post([this] { sendGestureSwitch(); });
+    unsigned mask = 1u << bit;
+    unsigned now =
+        enable ? (gestures_.fetch_or(mask) | mask) : (gestures_.fetch_and(~mask) & ~mask);
+    // Each change carries the state it made, so that every on/off transition reaches the
+    // service in order, however quickly they follow each other.
+    client_.post([this, any = now != 0] { sendGestureSwitch(any); });
 }
 
 bool ControllerCore::isGestureEnabled(Gesture::Type type) const {
@@ -113,12 +113,11 @@ void ControllerCore::serviceOpened() {
     // Frames go to clients that are focused or ask for them in the background.
     client_.send(R"({"background":true})");
     client_.send(R"({"focused":true})");
-    sendGestureSwitch();
+    sendGestureSwitch(gestures_.load() != 0);
 }
 
-void ControllerCore::sendGestureSwitch() {
+void ControllerCore::sendGestureSwitch(bool any) {
     if (!open_) return;
-    bool any = gestures_.load() != 0;
     if (sentGestures_ == any) return;
     client_.send(any ? R"({"enableGestures":true})" : R"({"enableGestures":false})");
     sentGestures_ = any;

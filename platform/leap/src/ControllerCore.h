@@ -48,7 +48,7 @@ private:
 
     // Client thread only.
     void deviceStreaming(bool streaming);
-    void sendGestureSwitch();
+    void sendGestureSwitch(bool any);
     void dispatch(Callback callback);
     void call(Listener* listener, Callback callback);
     void detach(Listener* listener);

@@ -209,6 +209,26 @@ TEST_F(OpenGLWindow, MultisampledFormatDrawsInAWindowOfItsVisual) {
     EXPECT_EQ(samples, 4);
 }
 
+TEST_F(OpenGLWindow, AnOpenGLViewPlacedInAShownPlainWindowGetsAWindowOfItsVisual) {
+    window = std::make_shared<appkit::Window>(makeRect(20, 20, 80, 60), "plain first");
+    auto plain = std::make_shared<View>();
+    plain->initWithFrame(makeRect(0, 0, 80, 60));
+    window->setContentView(plain);
+    window->makeKeyAndOrderFront();
+    uint64_t first = window->windowNumber();
+    ASSERT_NE(first, 0u);
+
+    auto view = std::make_shared<ClearView>();
+    view->initWithFrame(makeRect(0, 0, 80, 60));
+    window->setContentView(view);
+    EXPECT_EQ(plain->window(), nullptr);
+    EXPECT_EQ(view->window(), window.get());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->draws > 0; }, 10.0));
+    EXPECT_TRUE(view->drawHadItsContext);
+    EXPECT_EQ(view->readBack[0], 255);
+    EXPECT_TRUE(window->isVisible());
+}
+
 struct FormatCase {
     const char* what;
     std::vector<PixelFormatAttribute> attributes;

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 struct GlxTestContext::Native {
@@ -28,7 +29,8 @@ namespace {
 // NOTE: connecting to Xvfb again and again fails now and then with EAGAIN (the
 // server accepts slowly), so the connection is shared and its opening retried.
 Display* sharedDisplay() {
-    static Display* display = [] {
+    static Display* display = []() -> Display* {
+        if (!std::getenv("DISPLAY")) return nullptr;
         Display* d = nullptr;
         for (int attempt = 0; attempt < 20 && !d; ++attempt) {
             d = XOpenDisplay(nullptr);

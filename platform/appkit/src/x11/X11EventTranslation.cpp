@@ -60,7 +60,7 @@ uint64_t keyClassFlags(KeySym k) {
     return flags;
 }
 
-Event translateKey(XKeyEvent& key, bool isARepeat) {
+std::optional<Event> translateKey(XKeyEvent& key, bool isARepeat) {
     Event event;
     event.type = key.type == KeyPress ? EventType::KeyDown : EventType::KeyUp;
     event.timestamp = absoluteTimeGetCurrent();
@@ -71,6 +71,7 @@ Event translateKey(XKeyEvent& key, bool isARepeat) {
     char bytes[32];
     KeySym keysym = NoSymbol;
     int length = XLookupString(&key, bytes, sizeof bytes, &keysym, nullptr);
+    if (IsModifierKey(keysym)) return std::nullopt;
     for (int i = 0; i < length; ++i)
         appendUtf8(event.characters, static_cast<unsigned char>(bytes[i]));
     // Symbols 0x01000000 + code point stand for Unicode characters beyond Latin-1.

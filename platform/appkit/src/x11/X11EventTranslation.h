@@ -19,8 +19,10 @@ uint64_t modifierFlagsFromState(unsigned state);
 // The numeric-pad and function-key bits that a key's symbol adds.
 uint64_t keyClassFlags(KeySym keysym);
 
-// A key press or release; isARepeat is the window's verdict.
-Event translateKey(XKeyEvent& key, bool isARepeat);
+// A key press or release; isARepeat is the window's verdict. Nothing for a modifier
+// key by itself (shift, control, caps lock...): it only changes the modifier flags of
+// later events, and views have no handler for it.
+std::optional<Event> translateKey(XKeyEvent& key, bool isARepeat);
 
 // A button press or release: left, right, other or scroll (4-7; releases of those give
 // nothing).

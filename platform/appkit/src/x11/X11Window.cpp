@@ -227,8 +227,10 @@ void Window::makeKeyAndOrderFront() {
     realize();
     if (!native_->xwindow) return;
     native_->orderedFront = true;
+    // NOTE: the keyboard focus is the window manager's to give. Without one, X focus
+    // follows the pointer, and taking it here would steal keys from other clients'
+    // windows (a file dialog the pointer is over).
     XMapRaised(display, native_->xwindow);
-    // Focus is given when the server reports the window mapped: before that it fails.
     XFlush(display);
 }
 
@@ -256,7 +258,6 @@ void WindowEvents::handle(Window& window, XEvent& event) {
     Window::Native& n = *window.native_;
     for (auto& filter : n.eventFilters)
         if (filter(event)) return;
-    Display* display = x11::display();
 
     switch (event.type) {
         case ClientMessage:
@@ -282,14 +283,10 @@ void WindowEvents::handle(Window& window, XEvent& event) {
             if (event.xexpose.count == 0 && window.contentView_)
                 window.contentView_->setNeedsDisplay(true);
             return;
-        case MapNotify: {
+        case MapNotify:
             n.mapped = true;
-            x11::ErrorTrap trap(display);
-            XSetInputFocus(display, n.xwindow, RevertToParent, CurrentTime);
-            if (trap.failed()) log("%s", trap.message("X11: giving the window focus").c_str());
             if (window.contentView_) window.contentView_->setNeedsDisplay(true);
             return;
-        }
         case UnmapNotify:
             n.mapped = false;
             return;
@@ -304,7 +301,8 @@ void WindowEvents::handle(Window& window, XEvent& event) {
                 repeat = !n.keysDown.insert(event.xkey.keycode).second;
             else
                 n.keysDown.erase(event.xkey.keycode);
-            window.sendEvent(x11::translateKey(event.xkey, repeat));
+            if (auto translated = x11::translateKey(event.xkey, repeat))
+                window.sendEvent(*translated);
             return;
         }
         case ButtonPress:
