@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include <cassert>
+
+#include "LeapFinger.h"
+#include "LeapHand.h"
+#include "LeapList.h"
 #include "appkit/ClassRegistry.h"
 #include "appkit/Log.h"
 #include "cinder/Camera.h"
@@ -12,8 +17,6 @@
 #include "cinder/Quaternion.h"
 #include "cinder/Vector.h"
 #include "cinder/gl/gl.h"
-#include "leapwrap/LeapFinger.h"
-#include "leapwrap/LeapHand.h"
 #include "toVec3f.h"
 
 APPKIT_REGISTER_CLASS(Palmarium);
@@ -22,22 +25,21 @@ namespace {
 
 // The controller that raised an event travels as the notification's object.
 std::shared_ptr<LeapController> controllerOf(const appkit::Notification& notification) {
-    return std::dynamic_pointer_cast<LeapController>(notification.object());
+    std::shared_ptr<LeapController> source =
+        std::dynamic_pointer_cast<LeapController>(notification.object());
+    assert(source && "a device event comes from a controller");
+    return source;
 }
 
 }  // namespace
 
-Palmarium::~Palmarium() {
-    // NOTE: the controller and its library listener keep each other alive for the rest
-    // of the process, so a view that goes earlier must leave before an event finds it.
-    if (controller) controller->removeListener(this);
-}
-
 void Palmarium::setup() {
     CCGLView::setup();
 
-    controller = std::make_shared<LeapController>();
-    controller->addListener(this);
+    controller = LeapController::create();
+    // NOTE: subscribed through a shared pointer, which the subscription holds weakly: a
+    // view that goes before its controller is skipped, never called after its end.
+    controller->addListener(std::static_pointer_cast<Palmarium>(shared_from_this()));
 
     cinder::CameraPersp camera(getWindowWidth(), getWindowHeight(), 60.0f, 0.01f, 1000.0f);
     camera.lookAt(cinder::Vec3f(0.0f, 93.75f, 250.0f), cinder::Vec3f(0.0f, 250.0f, 0.0f));
@@ -67,8 +69,8 @@ void Palmarium::draw() {
     gl::enableDepthWrite(true);
 
     // NOTE: the hand list is asked anew before every pass, as the count is.
-    for (int32_t i = 0; mFrame && i < static_cast<int32_t>(mFrame->hands().size()); ++i) {
-        const std::shared_ptr<LeapHand> hand = mFrame->hands()[i];
+    for (int32_t i = 0; mFrame && i < mFrame->hands()->count(); ++i) {
+        const std::shared_ptr<LeapHand> hand = mFrame->hands()->at(i);
 
         const float sphereRadius = hand->sphereRadius();
         const Vec3f handDir = toVec3f(hand->direction());
@@ -100,9 +102,9 @@ void Palmarium::draw() {
         gl::color(0.0f, 1.0f, 0.0f, 0.5f);
         gl::drawVector(palmPos, palmPos + palmVel * 0.05f, headLength, headRadius);
 
-        const auto fingers = hand->fingers();
-        for (int32_t j = 0; j < static_cast<int32_t>(fingers.size()); ++j) {
-            const std::shared_ptr<LeapFinger> finger = fingers[j];
+        const std::shared_ptr<LeapList<LeapFinger>> fingers = hand->fingers();
+        for (int32_t j = 0; j < fingers->count(); ++j) {
+            const std::shared_ptr<LeapFinger> finger = fingers->at(j);
 
             const bool isTool = finger->isTool();
             const float length = finger->length();
@@ -134,6 +136,8 @@ void Palmarium::reshape() {
     camera.setAspectRatio(getWindowAspectRatio());
     mMayaCam.setCurrentCam(camera);
 }
+
+unsigned Palmarium::implementedLeapEvents() const { return LeapEventAll; }
 
 void Palmarium::onInit(const appkit::Notification&) { appkit::log("Initialized"); }
 

@@ -6,16 +6,14 @@
 #include <memory>
 
 #include "CCGLView.h"
+#include "LeapController.h"
+#include "LeapFrame.h"
+#include "LeapListener.h"
 #include "cinder/MayaCamUI.h"
-#include "leapwrap/LeapController.h"
-#include "leapwrap/LeapFrame.h"
-#include "leapwrap/LeapListener.h"
 
 class Palmarium : public CCGLView, public LeapListener {
 public:
     Palmarium() = default;
-    // Ends the view's subscription to its controller's events, which outlive it.
-    ~Palmarium() override;
 
     // The host's set-up, then the controller, the listener registration, the camera
     // and line and polygon smoothing.
@@ -25,6 +23,8 @@ public:
     // The host's resize handling, then only the camera's aspect ratio follows.
     void reshape() override;
 
+    // All five device events.
+    unsigned implementedLeapEvents() const override;
     void onInit(const appkit::Notification& notification) override;
     // Logs, then switches the four gesture kinds on, on every connection.
     void onConnect(const appkit::Notification& notification) override;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cinder/Vector.h"
-#include "leapwrap/LeapVector.h"
+#include "LeapVector.h"
 
 cinder::Vec3<float> toVec3f(const LeapVector& vector);
-cinder::Vec3<float> toVec3f(const std::shared_ptr<const LeapVector>& vector);
+cinder::Vec3<float> toVec3f(const std::shared_ptr<LeapVector>& vector);

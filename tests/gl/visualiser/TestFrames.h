@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "HandPose.h"
-#include "leapwrap/LeapFrame.h"
+#include "LeapFrame.h"
 
 namespace visualiser_test {
 
