@@ -3,9 +3,8 @@
 // from the device), without conversion.
 #include "Palmarium.h"
 
-#include <cstdint>
-
 #include <cassert>
+#include <cstdint>
 
 #include "LeapFinger.h"
 #include "LeapHand.h"
@@ -62,8 +61,7 @@ void Palmarium::draw() {
 
     gl::setMatrices(mMayaCam.getCamera());
     gl::setViewport(getWindowBounds());
-    gl::clear(ColorAT<float>(ColorT<float>::white(), cinder::CHANTRAIT<float>::convert(1)),
-              true);
+    gl::clear(ColorAT<float>(ColorT<float>::white(), cinder::CHANTRAIT<float>::convert(1)), true);
     gl::enableAlphaBlending(false);
     gl::enableDepthRead(true);
     gl::enableDepthWrite(true);

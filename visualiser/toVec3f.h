@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "cinder/Vector.h"
 #include "LeapVector.h"
+#include "cinder/Vector.h"
 
 cinder::Vec3<float> toVec3f(const LeapVector& vector);
 cinder::Vec3<float> toVec3f(const std::shared_ptr<LeapVector>& vector);

@@ -91,8 +91,8 @@ void startSimulator(Simulator& sim, SendTimes& times) {
     if (sim.pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(out[1], STDOUT_FILENO);
-        execl(HANDSIM_PATH, HANDSIM_PATH, "--port", "0", "--hands", "2", "--tool", "--rate",
-              "110", "--echo-frames", static_cast<char*>(nullptr));
+        execl(HANDSIM_PATH, HANDSIM_PATH, "--port", "0", "--hands", "2", "--tool", "--rate", "110",
+              "--echo-frames", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

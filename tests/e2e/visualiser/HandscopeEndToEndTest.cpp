@@ -36,7 +36,9 @@ Image toImage(const e2e::RgbImage& captured) {
 
 // A multisampled line seen on screen mixes with the white around it, so colours are
 // judged by kind, not by value.
-bool reddish(Rgb c) { return c.r >= 200 && c.r - c.g >= 60 && c.r - c.b >= 60 && std::abs(c.g - c.b) <= 30; }
+bool reddish(Rgb c) {
+    return c.r >= 200 && c.r - c.g >= 60 && c.r - c.b >= 60 && std::abs(c.g - c.b) <= 30;
+}
 bool lightGrey(Rgb c) {
     return colourDistance(c, {c.r, c.r, c.r}) <= 3 && c.r >= 225 && c.r <= 252;
 }
@@ -78,8 +80,8 @@ TEST(HandscopeEndToEndTest, ShowsTheSimulatorsHandWhereItsPosePutsIt) {
     EXPECT_LT(*initialized, *connected);
     EXPECT_EQ(app.countLines("No OpenGL pixel format"), 0u);
 
-    e2e::XSession x;
-    const e2e::XWindowId window = x.findWindow("handscope", 10);
+    e2e::XSession session;
+    const e2e::XWindowId window = session.findWindow("handscope", 10);
     ASSERT_NE(window, 0u);
 
     const SceneProjection projection(kWidth, kHeight);
@@ -92,7 +94,7 @@ TEST(HandscopeEndToEndTest, ShowsTheSimulatorsHandWhereItsPosePutsIt) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
         std::string error;
-        const std::optional<e2e::RgbImage> captured = x.capture(window, &error);
+        const std::optional<e2e::RgbImage> captured = session.capture(window, &error);
         ASSERT_TRUE(captured) << error;
         image = toImage(*captured);
         if (shareWith(image, projection, toolCircle, reddish, 2) >= 0.8) break;

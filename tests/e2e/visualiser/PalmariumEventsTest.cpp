@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "LeapController.h"
 #include "Simulator.h"
 #include "TestFrames.h"
 #include "VisualiserWindow.h"
 #include "appkit/Log.h"
 #include "appkit/RunLoop.h"
-#include "LeapController.h"
 
 using namespace visualiser_test;
 
@@ -84,7 +84,10 @@ TEST(PalmariumEventsTest, FollowsTheDeviceThroughDetachAndServiceLoss) {
     }
     const std::shared_ptr<LeapController> controller = view.ownController();
     ASSERT_TRUE(controller);
-    EXPECT_TRUE(sim.process().waitForLine("says {\"enableGestures\":true}", 5));
+    // The library sends its switches at every connection (none on yet), then the view's
+    // switching turns recognition on.
+    const auto on = sim.process().waitForLine("says {\"enableGestures\":true}", 5);
+    ASSERT_TRUE(on);
 
     // Frames arrive and are kept; while they come, the picture changes with the pose.
     ASSERT_TRUE(runUntil([&] { return hands(view) == 1; }));
@@ -96,7 +99,7 @@ TEST(PalmariumEventsTest, FollowsTheDeviceThroughDetachAndServiceLoss) {
     // Switch gestures off behind the view's back: only its own switching at the next
     // connection can turn recognition on again.
     for (const Leap::Gesture::Type kind : kGestureKinds) controller->enableGesture(kind, false);
-    const auto off = sim.process().waitForLine("says {\"enableGestures\":false}", 5);
+    const auto off = sim.process().waitForLine("says {\"enableGestures\":false}", 5, *on + 1);
     ASSERT_TRUE(off);
 
     // The device goes: "Disconnected", and the last frame stays and is drawn as it was.

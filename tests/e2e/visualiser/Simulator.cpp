@@ -22,11 +22,13 @@ Simulator::Simulator(std::vector<std::string> args) {
 
     // The shell hands the simulator the fifo as standard input and its standard output
     // as standard error, the stream the test reads.
-    std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" <\"$HANDSIM_CONTROL\" 1>&2",
-                                       HANDSIM_PATH, "--port", "0", "--control-stdin"};
+    std::vector<std::string> shellArgs{
+        "-c",         "exec \"$0\" \"$@\" <\"$HANDSIM_CONTROL\" 1>&2",
+        HANDSIM_PATH, "--port",
+        "0",          "--control-stdin"};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    process_ = std::make_unique<e2e::ChildProcess>("/bin/sh", shellArgs,
-                                                   std::vector<std::string>{"HANDSIM_CONTROL=" + fifo_});
+    process_ = std::make_unique<e2e::ChildProcess>(
+        "/bin/sh", shellArgs, std::vector<std::string>{"HANDSIM_CONTROL=" + fifo_});
     const auto index = process_->waitForLine("listening ", 10);
     if (!index) throw std::runtime_error("handsim did not start listening");
     const std::string line = process_->lines()[*index];

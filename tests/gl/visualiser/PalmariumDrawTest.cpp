@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +45,7 @@ protected:
 
     void TearDown() override {
         if (HasFailure() && last_.width > 0) {
-            const std::string name =
-                testing::UnitTest::GetInstance()->current_test_info()->name();
+            const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
             last_.writePpm(std::string(HANDSCOPE_BINARY_DIR) + "/visualiser-" + name + ".ppm");
         }
     }
@@ -72,7 +72,8 @@ VisualiserWindow* PalmariumDrawTest::window_ = nullptr;
 
 TEST_F(PalmariumDrawTest, WithoutHandsOnlyTheWhiteClearIsShown) {
     const FramePose noHands;
-    for (const std::optional<FramePose>& pose : {std::optional<FramePose>(), std::optional(noHands)}) {
+    for (const std::optional<FramePose>& pose :
+         {std::optional<FramePose>(), std::optional(noHands)}) {
         const Image image = draw(pose);
         EXPECT_EQ(countPixels(image, [](int, int, Rgb c) { return c != kWhite; }), 0)
             << (pose ? "frame without hands" : "no frame");
@@ -133,11 +134,21 @@ TEST_F(PalmariumDrawTest, OneHandsFiguresLandWhereTheCameraPutsThem) {
         return inSphere(x, y, 0) && colourDistance(c, kSphereOverWhite) <= 3;
     });
     EXPECT_GT(meshInside, 200);
-    EXPECT_EQ(countPixels(image,
-                          [&](int x, int y, Rgb c) {
-                              return !inSphere(x, y, 6) && isNeutralGrey(c, 200, 250);
-                          }),
-              0);
+    // A mesh, not a surface: most of the outline's inside is still white, and the palm
+    // rings within the sphere show through (the largest lies on its equator, which
+    // hides it where the two coincide).
+    const int whiteInside =
+        countPixels(image, [&](int x, int y, Rgb c) { return inSphere(x, y, 0) && c == kWhite; });
+    EXPECT_GT(whiteInside, int(0.3 * M_PI * outline * outline));
+    EXPECT_GE(
+        shareNear(image, projection_,
+                  circlePoints(hand.palmPosition, {1, 0, 0}, {0, 0, 1}, hand.sphereRadius / 2, 32),
+                  kRingOverWhite),
+        0.5);
+    EXPECT_EQ(
+        countPixels(image, [&](int x, int y,
+                               Rgb c) { return !inSphere(x, y, 6) && isNeutralGrey(c, 200, 250); }),
+        0);
 
     // Between the figures the background stays white.
     for (const Vec p : {Vec{-50, 320, 0}, Vec{50, 320, 0}, Vec{170, 200, 0}, Vec{-170, 200, 0}}) {
@@ -185,7 +196,7 @@ struct RingCase {
     Vec palmNormal;
     Vec palmVelocity;
     double sphereRadius;
-    // Unit directions from the palm, in the rings' plane, along which to look for them.
+    // Points of a ring of radius 1 about the palm, in the rings' plane.
     std::vector<Vec> inPlane;
     // Offsets from the palm where a ring in another plane would show, and this one
     // does not (none: not asked).
@@ -193,10 +204,22 @@ struct RingCase {
     int minimumOnScreen;  // of the in-plane points of each ring
 };
 
-std::vector<Vec> around(Vec e1, Vec e2) { return circlePoints({0, 0, 0}, e1, e2, 1, 64); }
+// Points along the edges of the 16-sided loop that a stroked circle of radius 1 is,
+// with its corners at 2 pi i / 16 from e1 toward e2 (the turned x and y axes).
+std::vector<Vec> loop(Vec e1, Vec e2) {
+    std::vector<Vec> points;
+    const std::vector<Vec> corners = circlePoints({0, 0, 0}, e1, e2, 1, 16);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Vec a = corners[i], b = corners[(i + 1) % corners.size()];
+        points.push_back(a);
+        for (const Vec& p : segmentPoints(a, b, 3)) points.push_back(p);
+    }
+    return points;
+}
 
-class PalmariumRingTest : public PalmariumDrawTest,
-                          public testing::WithParamInterface<RingCase> {};
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class PalmariumRingTest : public PalmariumDrawTest, public testing::WithParamInterface<RingCase> {};
 
 TEST_P(PalmariumRingTest, FourRingsOfTheSphereRadiusInTheirPlane) {
     const RingCase& c = GetParam();
@@ -216,8 +239,8 @@ TEST_P(PalmariumRingTest, FourRingsOfTheSphereRadiusInTheirPlane) {
     };
     for (const double r : {0.25, 0.5, 0.75, 1.0}) {
         int onScreen = 0;
-        EXPECT_GE(shareNear(image, projection_, at(c.inPlane, c.sphereRadius * r),
-                            kRingOverWhite, 3, &onScreen),
+        EXPECT_GE(shareNear(image, projection_, at(c.inPlane, c.sphereRadius * r), kRingOverWhite,
+                            3, &onScreen),
                   0.85)
             << "ring " << r;
         EXPECT_GE(onScreen, c.minimumOnScreen) << "ring " << r;
@@ -245,20 +268,45 @@ TEST_P(PalmariumRingTest, FourRingsOfTheSphereRadiusInTheirPlane) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PalmariumRingTest,
     testing::Values(
-        // Straight above the device, pointing away from the user: the horizontal plane
-        // y = 200 about the palm (not the upright plane an unturned ring would have).
-        RingCase{"horizontal", {0, 200, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, -400}, 60,
-                 around({1, 0, 0}, {0, 0, 1}), {{0, 45, 0}, {0, 60, 0}, {36, 48, 0}, {-36, 48, 0}},
+        // Straight above the device, pointing away from the user: a quarter turn about
+        // -x, into the horizontal plane y = 200 about the palm (not the upright plane an
+        // unturned ring would have).
+        RingCase{"horizontal",
+                 {0, 200, 0},
+                 {0, 0, -1},
+                 {0, -1, 0},
+                 {0, 0, -400},
+                 60,
+                 loop({1, 0, 0}, {0, 0, -1}),
+                 {{0, 45, 0}, {0, 60, 0}, {36, 48, 0}, {-36, 48, 0}},
                  60},
         // Palm at the device's origin: no turn, the x-y plane (only the rings' upper
         // arcs are in view of the camera, which looks up from y = 93.75).
-        RingCase{"unturned", {0, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, -400}, 480,
-                 around({1, 0, 0}, {0, 1, 0}), {}, 5},
+        RingCase{"unturned",
+                 {0, 0, 0},
+                 {0, 0, -1},
+                 {0, -1, 0},
+                 {0, 0, -400},
+                 480,
+                 loop({1, 0, 0}, {0, 1, 0}),
+                 {},
+                 5},
+        // Tilted up and away: the turn about -x from straight up onto the direction
+        // tilts the plane the same way, its turned y axis along the direction itself.
+        RingCase{"tilted",
+                 {0, 200, 0},
+                 {0, 0.6, -0.8},
+                 {0, -1, 0},
+                 {0, 0, -400},
+                 60,
+                 loop({1, 0, 0}, {0, 0.6, -0.8}),
+                 {{0, 36, 48}, {0, -36, -48}},
+                 60},
         // Direction opposite to the palm position: a half turn about an axis square to
         // it, which keeps an upright plane through the palm, so the rings cross the
         // vertical above it. A failed turn would draw no rings at all.
-        RingCase{"halfTurn", {0, 200, 0}, {0, -1, 0}, {1, 0, 0}, {-400, 0, 0}, 60,
-                 {{0, 1, 0}}, {}, 1}),
-    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+        RingCase{
+            "halfTurn", {0, 200, 0}, {0, -1, 0}, {1, 0, 0}, {-400, 0, 0}, 60, {{0, 1, 0}}, {}, 1}),
+    [](const testing::TestParamInfo<RingCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

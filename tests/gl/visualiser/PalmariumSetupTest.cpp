@@ -113,13 +113,17 @@ TEST_F(PalmariumSetupTest, ResizesChangeOnlyTheAspectRatioAndTheNextDrawFollows)
 
     const appkit::Size sizes[] = {{1024, 768}, {300.7, 900.2}, {801, 599}, {800, 600}};
     for (const appkit::Size& size : sizes) {
+        view.display();  // nothing pending before the resize
         view.setFrameSize(size);
         const int width = int(size.width), height = int(size.height);
+        // The host's resize handling ran: a display is asked for.
+        EXPECT_TRUE(view.needsDisplay());
         const cinder::CameraPersp& camera = view.currentCamera();
         expectSameButAspect(camera, afterSetup);
         EXPECT_EQ(camera.getAspectRatio(), float(width) / float(height));
 
         view.openGLContext()->makeCurrentContext();
+        glViewport(0, 0, 1, 1);  // draw sets the viewport itself, whatever was there
         view.draw();
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);

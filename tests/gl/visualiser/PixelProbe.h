@@ -23,8 +23,8 @@ struct Rgb {
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kToolRed{255, 0, 0};
 inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kBodyGrey{77, 77, 77};        // (0.3, 0.3, 0.3) opaque
-inline constexpr Rgb kRingOverWhite{239, 191, 239};  // (0.75, 0, 0.75) at alpha 0.25
+inline constexpr Rgb kBodyGrey{77, 77, 77};            // (0.3, 0.3, 0.3) opaque
+inline constexpr Rgb kRingOverWhite{239, 191, 239};    // (0.75, 0, 0.75) at alpha 0.25
 inline constexpr Rgb kSphereOverWhite{242, 242, 242};  // grey 0.9 at alpha 0.5
 
 struct Image {

@@ -38,7 +38,8 @@ NoService::~NoService() {
 }
 
 VisualiserWindow::VisualiserWindow(int width, int height) {
-    if (!appkit::Application::shared().hasDisplay() && !appkit::Application::shared().openDisplay()) {
+    if (!appkit::Application::shared().hasDisplay() &&
+        !appkit::Application::shared().openDisplay()) {
         throw std::runtime_error("no X display");
     }
     window_ = std::make_shared<appkit::Window>(appkit::makeRect(50, 50, width, height),

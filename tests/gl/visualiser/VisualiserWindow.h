@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "PixelProbe.h"
 #include "Palmarium.h"
+#include "PixelProbe.h"
 #include "appkit/Window.h"
 
 namespace visualiser_test {
