@@ -57,23 +57,39 @@ private:
     std::map<int64_t, Clock::time_point> times_;
 };
 
-// The visualiser view, noting the frame that each completed picture shows.
+// The visualiser view, noting the frame that each completed picture shows, and how
+// long drawing and showing it took.
 class TimedPalmarium : public Palmarium {
 public:
-    std::vector<std::pair<int64_t, Clock::time_point>> shown;
-    std::vector<double> drawSeconds;
+    struct Shown {
+        int64_t id;
+        Clock::time_point start;  // draw begins and reads the stored frame
+        Clock::time_point done;   // the picture is on screen
+    };
+    std::vector<Shown> shown;
+    std::vector<double> drawSeconds;   // draw, until GL has finished it
+    std::vector<double> flushSeconds;  // the buffer swap that shows it
+
+    void draw() override {
+        Palmarium::draw();
+        glFinish();
+        drawn_ = Clock::now();
+    }
 
     void drawRect(const appkit::Rect& dirtyRect) override {
         const bool drawing = appSetupCalled;
         const Clock::time_point start = Clock::now();
         Palmarium::drawRect(dirtyRect);
         if (!drawing || !mFrame) return;
-        // The picture is complete once GL has finished it, not when draw returns.
         glFinish();
         const Clock::time_point done = Clock::now();
-        shown.emplace_back(mFrame->id(), done);
-        drawSeconds.push_back(secondsSince(start, done));
+        shown.push_back({mFrame->id(), start, done});
+        drawSeconds.push_back(secondsSince(start, drawn_));
+        flushSeconds.push_back(secondsSince(drawn_, done));
     }
+
+private:
+    Clock::time_point drawn_;
 };
 
 struct Simulator {
@@ -163,19 +179,22 @@ int main(int argc, char** argv) {
     appkit::RunLoop::main().runUntil([] { return false; }, 1.0);
     view->shown.clear();
     view->drawSeconds.clear();
+    view->flushSeconds.clear();
     appkit::RunLoop::main().runUntil([] { return false; }, duration);
 
-    std::vector<double> ages;
+    std::vector<double> agesAtStart, agesShown;
     int64_t lastId = -1;
     size_t repeats = 0;
-    for (const auto& [id, done] : view->shown) {
-        if (id == lastId) {  // the same frame drawn again: not newly shown
+    for (const TimedPalmarium::Shown& s : view->shown) {
+        if (s.id == lastId) {  // the same frame drawn again: not newly shown
             ++repeats;
             continue;
         }
-        lastId = id;
+        lastId = s.id;
         Clock::time_point sent;
-        if (times.find(id, sent)) ages.push_back(secondsSince(sent, done) * 1000);
+        if (!times.find(s.id, sent)) continue;
+        agesAtStart.push_back(secondsSince(sent, s.start) * 1000);
+        agesShown.push_back(secondsSince(sent, s.done) * 1000);
     }
 
     kill(sim.pid, SIGTERM);
@@ -183,13 +202,19 @@ int main(int argc, char** argv) {
     sim.reader.join();
 
     std::printf("draws %zu (of them showing an already shown frame: %zu), frames timed %zu\n",
-                view->shown.size(), repeats, ages.size());
-    std::printf("frame age at draw: median %.2f ms, p95 %.2f ms, max %.2f ms\n",
-                percentile(ages, 0.5), percentile(ages, 0.95), percentile(ages, 1.0));
-    std::vector<double> drawMs;
-    for (double s : view->drawSeconds) drawMs.push_back(s * 1000);
-    std::printf("draw + flush + finish: median %.2f ms, p95 %.2f ms\n", percentile(drawMs, 0.5),
-                percentile(drawMs, 0.95));
+                view->shown.size(), repeats, agesShown.size());
+    std::printf("frame age when draw starts: median %.2f ms, p95 %.2f ms\n",
+                percentile(agesAtStart, 0.5), percentile(agesAtStart, 0.95));
+    std::printf("frame age when its picture is shown: median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                percentile(agesShown, 0.5), percentile(agesShown, 0.95),
+                percentile(agesShown, 1.0));
+    for (const auto& [name, seconds] :
+         {std::pair{"draw", &view->drawSeconds}, std::pair{"flush", &view->flushSeconds}}) {
+        std::vector<double> ms;
+        for (double v : *seconds) ms.push_back(v * 1000);
+        std::printf("%s: median %.2f ms, p95 %.2f ms\n", name, percentile(ms, 0.5),
+                    percentile(ms, 0.95));
+    }
     window->close();
-    return ages.empty() ? 1 : 0;
+    return agesShown.empty() ? 1 : 0;
 }

@@ -30,14 +30,30 @@ ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks (fields 14 and 15 after the command name).
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 
-# share PID... : the CPU share of each process over the next $seconds seconds.
+# utime + stime of each thread of a process, as lines "name ticks", summed by name
+# (llvmpipe's rasteriser threads, llvmpipe-N, count as one).
+thread_ticks() {
+    for stat in /proc/"$1"/task/*/stat; do
+        sed -E 's/^[0-9]+ \((.*)\) /\1 /; s/^(llvmpipe)-[0-9]+/\1/' "$stat" 2>/dev/null |
+            awk '{ print $1, $13 + $14 }'
+    done | awk '{ t[$1] += $2 } END { for (n in t) print n, t[n] }'
+}
+
+# share PID... : the CPU share of each process over the next $seconds seconds; the
+# first process's threads are itemised on standard error.
+
 share() {
     local before=() after=() t0 t1 i
     for pid in "$@"; do before+=("$(cpu_ticks "$pid")"); done
+    thread_ticks "$1" >"$work/threads.before"
     t0=$(date +%s.%N)
     sleep "$seconds"
     t1=$(date +%s.%N)
     for pid in "$@"; do after+=("$(cpu_ticks "$pid")"); done
+    thread_ticks "$1" >"$work/threads.after"
+    join <(sort "$work/threads.before") <(sort "$work/threads.after") |
+        awk -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+            '{ printf "    thread %-16s %.1f%%\n", $1, ($3 - $2) / hz / (t1 - t0) * 100 }' >&2
     for i in "${!before[@]}"; do
         awk -v a="${before[$i]}" -v b="${after[$i]}" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
             'BEGIN { printf "%.1f%%", (b - a) / hz / (t1 - t0) * 100 }'

@@ -157,6 +157,56 @@ TEST_F(PalmariumDrawTest, OneHandsFiguresLandWhereTheCameraPutsThem) {
     }
 }
 
+// Arrows across the view, where their lengths are not foreshortened: the hand's
+// direction and palm normal 30 long, the palm velocity 0.05 of its value, each with a
+// head 6 long beyond its end; and a finger of length 0 still gets its tip circle and
+// velocity arrow.
+TEST_F(PalmariumDrawTest, ArrowsHaveTheirLengthsAndHeads) {
+    HandPose hand;
+    hand.sphereRadius = 5;  // small rings about the palm, in the x-y plane
+    hand.direction = {1, 0, 0};
+    hand.palmNormal = {-1, 0, 0};
+    hand.palmPosition = {0, 250, 0};
+    hand.palmVelocity = {0, 400, 0};  // 20 long
+    hand.sphereCenter = {0, -5000, 0};
+    hand.fingers.push_back({.tool = false,
+                            .length = 0,
+                            .width = 8,
+                            .direction = {0, 1, 0},
+                            .tipPosition = {-100, 200, 0},
+                            .tipVelocity = {400, 0, 0}});
+    const Image image = draw(FramePose{.hands = {hand}});
+    const Vec palm = hand.palmPosition;
+    const Vec tip = hand.fingers[0].tipPosition;
+    auto at = [&](Vec p) { return projectPoint(projection_, p); };
+
+    struct Arrow {
+        const char* name;
+        Vec start;
+        Vec unit;       // along the arrow
+        double length;  // of its line
+        Rgb colour;
+    };
+    const Arrow arrows[] = {
+        {"direction", palm, {1, 0, 0}, 30, kDirectionOverWhite},
+        {"normal", palm, {-1, 0, 0}, 30, kNormalOverWhite},
+        {"palm velocity", palm, {0, 1, 0}, 20, kVelocityOverWhite},
+        {"tip velocity", tip, {1, 0, 0}, 20, kVelocityOverWhite},
+    };
+    for (const Arrow& a : arrows) {
+        // The line runs to the end; the solid head fills its 6 beyond (more pixels than
+        // a line through the probe's 7 x 7 square has), and nothing of the arrow's colour
+        // lies further out.
+        EXPECT_TRUE(hasColourNear(image, at(a.start + a.unit * (a.length * 0.6)), 2, a.colour))
+            << a.name;
+        EXPECT_GE(countNear(image, at(a.start + a.unit * (a.length + 2.5)), 3, a.colour), 11)
+            << a.name;
+        EXPECT_EQ(countNear(image, at(a.start + a.unit * (a.length + 11)), 3, a.colour), 0)
+            << a.name;
+    }
+    EXPECT_GE(shareNear(image, projection_, tipCircle(hand.fingers[0]), kBlack), 0.9);
+}
+
 // Two hands whose first fingers coincide: the figure drawn first keeps its pixels,
 // since the second fails the depth test there. Only the first hand's finger is a tool;
 // the second hand also has a finger of its own elsewhere.

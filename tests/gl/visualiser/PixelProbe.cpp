@@ -51,6 +51,18 @@ bool hasColourNear(const Image& image, PixelPoint p, int radius, Rgb want, int t
     return nearestDistance(image, p, radius, want) <= tolerance;
 }
 
+int countNear(const Image& image, PixelPoint p, int radius, Rgb want, int tolerance) {
+    const int cx = int(std::floor(p.x));
+    const int cy = int(std::floor(p.y));
+    int n = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (image.contains(x, y) && colourDistance(image.at(x, y), want) <= tolerance) ++n;
+        }
+    }
+    return n;
+}
+
 int countPixels(const Image& image, const std::function<bool(int x, int y, Rgb c)>& test) {
     int n = 0;
     for (int y = 0; y < image.height; ++y) {

@@ -23,9 +23,12 @@ struct Rgb {
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kToolRed{255, 0, 0};
 inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kBodyGrey{77, 77, 77};            // (0.3, 0.3, 0.3) opaque
-inline constexpr Rgb kRingOverWhite{239, 191, 239};    // (0.75, 0, 0.75) at alpha 0.25
-inline constexpr Rgb kSphereOverWhite{242, 242, 242};  // grey 0.9 at alpha 0.5
+inline constexpr Rgb kBodyGrey{77, 77, 77};               // (0.3, 0.3, 0.3) opaque
+inline constexpr Rgb kRingOverWhite{239, 191, 239};       // (0.75, 0, 0.75) at alpha 0.25
+inline constexpr Rgb kSphereOverWhite{242, 242, 242};     // grey 0.9 at alpha 0.5
+inline constexpr Rgb kDirectionOverWhite{255, 128, 255};  // (1, 0, 1) at alpha 0.5
+inline constexpr Rgb kNormalOverWhite{128, 128, 255};     // (0, 0, 1) at alpha 0.5
+inline constexpr Rgb kVelocityOverWhite{128, 255, 128};   // (0, 1, 0) at alpha 0.5
 
 struct Image {
     int width = 0;
@@ -48,6 +51,9 @@ int nearestDistance(const Image& image, PixelPoint p, int radius, Rgb want);
 // The largest colour distance to `want` in that square: 0 when all of it is `want`.
 int farthestDistance(const Image& image, PixelPoint p, int radius, Rgb want);
 bool hasColourNear(const Image& image, PixelPoint p, int radius, Rgb want, int tolerance = 6);
+
+// How many pixels within `radius` (a square) of p have `want`.
+int countNear(const Image& image, PixelPoint p, int radius, Rgb want, int tolerance = 6);
 
 // Pixels of the whole image that satisfy `test`.
 int countPixels(const Image& image, const std::function<bool(int x, int y, Rgb c)>& test);
