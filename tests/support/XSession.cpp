@@ -1,7 +1,6 @@
 // The test's X client. X errors of this connection (a window that went away between
 // two calls) are caught by a scoped handler and turned into "nothing" answers instead
 // of ending the test process.
-#include "support/OpenDisplay.h"
 #include "support/XSession.h"
 
 #include <X11/Xatom.h>
@@ -12,6 +11,8 @@
 #include <deque>
 #include <stdexcept>
 #include <thread>
+
+#include "support/OpenDisplay.h"
 
 namespace e2e {
 namespace {
