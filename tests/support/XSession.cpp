@@ -12,8 +12,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/OpenDisplay.h"
-
 namespace e2e {
 namespace {
 
@@ -79,7 +77,7 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 XSession::XSession(const char* displayName) {
-    display_ = openDisplayRetrying(displayName);
+    display_ = XOpenDisplay(displayName);
     if (!display_) {
         const char* name = displayName ? displayName : getenv("DISPLAY");
         throw std::runtime_error(std::string("X11: cannot open display ") +
