@@ -15,6 +15,7 @@
 #include "appkit/Log.h"
 #include "appkit/RunLoop.h"
 #include "x11/X11Window.h"
+#include "x11/XdndTarget.h"
 
 namespace appkit::x11 {
 
@@ -100,6 +101,7 @@ bool Application::openDisplay() {
     RunLoop::main().setEventSource(
         ConnectionNumber(display), [] { x11::processEvents(); },
         [] { return XQLength(x11::connection) > 0; });
+    x11::XdndTarget::installForWindows();
     return true;
 }
 
