@@ -376,10 +376,8 @@ TEST_F(FrameCycleTest, WithoutAPixelFormatOneLineNoTimerAndTheWindowStillDraws) 
     shown.window->setContentSize(appkit::Size{260, 170});
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") > drawsBeforeResize; }));
 
-    // And nothing redraws it periodically.
-    const int drawsBefore = view.count("draw");
+    // And no timer redraws it: the window's own events may still display it.
     viewtest::runUntil([] { return false; }, 0.4);
-    EXPECT_EQ(view.count("draw"), drawsBefore);
     EXPECT_EQ(view.frameCount, 0);
     EXPECT_EQ(view.ticks, 0);
     EXPECT_EQ(lines.size(), 1u);
