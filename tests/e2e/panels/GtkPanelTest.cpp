@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "FileDialogs.h"
+#include "appkit/Application.h"
+#include "appkit/Log.h"
 #include "appkit/OpenPanel.h"
+#include "x11/X11Display.h"
 
 extern char** environ;
 
@@ -67,22 +70,6 @@ std::future<int> drive(const std::string& title, const std::string& path) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     });
 }
-
-// A connection of the test's own whose errors a handler installed before GTK starts
-// records, as the kit's X connection has its own handler.
-struct OtherConnection : testing::Environment {
-    void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        XSetErrorHandler([](Display* from, XErrorEvent* event) {
-            if (from == display) errors.push_back(event->error_code);
-            return 0;
-        });
-    }
-    static inline Display* display = nullptr;
-    static inline std::vector<int> errors;
-};
-testing::Environment* const otherConnection =
-    testing::AddGlobalTestEnvironment(new OtherConnection);
 
 class GtkPanels : public testing::Test {
 protected:
@@ -138,20 +125,23 @@ TEST_F(GtkPanels, APastedPathAndReturnGiveThatPath) {
     }
 }
 
-TEST_F(GtkPanels, ErrorsOfOtherConnectionsStillReachTheirHandler) {
+TEST_F(GtkPanels, TheKitStillHearsTheErrorsOfItsConnectionAfterGtkStarts) {
+    ASSERT_TRUE(appkit::Application::shared().openDisplay());
     {
         auto driver = drive("Open", "");
         EXPECT_EQ(getOpenFilePath("", {}), "");  // GTK is running from here on
         EXPECT_EQ(driver.get(), 0);
     }
-    Display* display = OtherConnection::display;
-    ASSERT_NE(display, nullptr);
+    std::vector<std::string> lines;
+    appkit::setLogSink([&lines](const std::string& text) { lines.push_back(text); });
+    Display* display = appkit::x11::display();
     int major = 6, minor = 0;
     XFixesQueryVersion(display, &major, &minor);
-    OtherConnection::errors.clear();
     XFixesShowCursor(display, DefaultRootWindow(display));  // unmatched: BadMatch
     XSync(display, False);
-    EXPECT_EQ(OtherConnection::errors, std::vector<int>{BadMatch});
+    appkit::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("X11: BadMatch", 0), 0u) << lines[0];
 }
 
 TEST_F(GtkPanels, PanelsRememberNothingOfACancelledRun) {

@@ -1,15 +1,14 @@
-// The GTK side of the file panels: start GTK once (keeping the process's Xlib error
-// handler for every display but GDK's), build a GtkFileChooserDialog from a request, run
-// it modally and read back what the user chose.
+// The GTK side of the file panels: start GTK once (putting the kit's Xlib error handler
+// back in front of GDK's), build a GtkFileChooserDialog from a request, run it modally
+// and read back what the user chose.
 #include "gtk/GtkFileChooser.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 
 #include "appkit/Log.h"
+#include "x11/X11Display.h"
 
 namespace appkit::gtk {
 namespace {
@@ -24,42 +23,19 @@ std::string validUtf8(const std::string& text) {
     return result;
 }
 
-XErrorHandler handlerBeforeGtk = nullptr;
-XErrorHandler gdkHandler = nullptr;
-Display* gdkDisplay = nullptr;
-
-// GDK's display goes to GDK's handler, every other display to the handler that was
-// there before GTK started (GDK's own would drop their errors without a word).
-int routeXError(Display* display, XErrorEvent* event) {
-    XErrorHandler handler = display == gdkDisplay ? gdkHandler : handlerBeforeGtk;
-    return handler != nullptr ? handler(display, event) : 0;
-}
-
-// NOTE: starting GTK replaces the process-wide Xlib error handler with GDK's, so the
-// one there before is put back in front of it, chaining to GDK's for GDK's display.
-void keepErrorHandlerBeforeGtk(XErrorHandler before) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
-    XErrorHandler current = XSetErrorHandler(before);
-    if (current == before) return;  // GDK left it alone
-    handlerBeforeGtk = before;
-    gdkHandler = current;
-    gdkDisplay = gdk_x11_display_get_xdisplay(display);
-    XSetErrorHandler(&routeXError);
-}
-
 bool startGtk() {
     static bool started = false;
     if (started) return true;
-    XErrorHandler before = XSetErrorHandler(nullptr);  // reads it, leaving Xlib's default
-    XSetErrorHandler(before);
     // NOTE: without these, GTK looks for an accessibility bus and a dconf service that a
     // bare X server does not have, and writes dozens of warnings. A caller's own choice
     // is kept.
     setenv("NO_AT_BRIDGE", "1", 0);
     setenv("GSETTINGS_BACKEND", "memory", 0);
     if (gtk_init_check(nullptr, nullptr)) {
-        keepErrorHandlerBeforeGtk(before);
+        // NOTE: starting GTK replaces the process-wide Xlib error handler with GDK's, which
+        // drops the errors of other connections without a word; ours goes back in front
+        // and passes GDK's display on to GDK's.
+        x11::installErrorHandler();
         started = true;
         return true;
     }
