@@ -12,8 +12,6 @@
 #include <memory>
 #include <thread>
 
-#include "support/OpenDisplay.h"
-
 namespace e2e {
 namespace {
 
@@ -259,7 +257,7 @@ void Source::run() {
 
 XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayName) {
     XdndResult result;
-    Display* display = openDisplayRetrying(displayName);
+    Display* display = XOpenDisplay(displayName);
     if (!display) {
         result.error = "cannot open the display";
         return result;

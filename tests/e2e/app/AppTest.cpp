@@ -1,6 +1,7 @@
-// Proves, from outside the process, that the bundle's handscope opens a uniformly grey
-// window, draws it about 30 times a second, follows a resize made through the X
-// server, and exits with status 0 when the window is closed.
+// Proves, from outside the process, that the bundle's handscope with the view host alone
+// in its interface file opens a uniformly grey window, draws it about 30 times a second,
+// follows a resize made through the X server, and exits with status 0 when the window
+// is closed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,23 +59,46 @@ protected:
         char pattern[] = "/tmp/handscope-app-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
+        program = scratch / "handscope.app/bin/handscope";
+        makeHostOnlyBundle();
     }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
     }
+    // A copy of the bundle whose interface file names the view host instead of the
+    // visualiser, which derives from it: the program is the same, the view draws grey.
+    void makeHostOnlyBundle() {
+        const fs::path bundle = HANDSCOPE_BUNDLE_DIR;
+        fs::create_directories(program.parent_path());
+        fs::copy_file(bundle / "bin/handscope", program);
+        fs::create_directory_symlink(bundle / "Frameworks", scratch / "handscope.app/Frameworks");
+        const fs::path resources = scratch / "handscope.app/Resources";
+        fs::create_directories(resources);
+        fs::copy_file(bundle / "Resources/Info.json", resources / "Info.json");
+        std::ifstream in(bundle / "Resources/MainWindow.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string file = text.str();
+        const std::string visualiser = "\"class\": \"Palmarium\"";
+        const size_t at = file.find(visualiser);
+        ASSERT_NE(at, std::string::npos) << "the interface file names no Palmarium";
+        file.replace(at, visualiser.size(), "\"class\": \"CCGLView\"");
+        std::ofstream(resources / "MainWindow.json") << file;
+    }
     fs::path scratch;
+    fs::path program;
 };
 
 TEST_F(AppTest, ShowsAGreyWindowAtThirtyFramesASecondFollowsResizeAndExitsOnClose) {
     e2e::XSession x;
     const fs::path swapFile = scratch / "swaps";
-    e2e::ChildProcess program(
-        HANDSCOPE_BUNDLE_DIR "/bin/handscope", {},
+    e2e::ChildProcess handscope(
+        program.string(), {},
         {"LD_PRELOAD=" HANDSCOPE_SWAP_COUNTER, "HANDSCOPE_SWAP_COUNT_FILE=" + swapFile.string()});
     auto log = [&] {
         std::string text;
-        for (const std::string& line : program.lines()) {
+        for (const std::string& line : handscope.lines()) {
             text += line + "\n";
         }
         return text;
@@ -118,10 +142,10 @@ TEST_F(AppTest, ShowsAGreyWindowAtThirtyFramesASecondFollowsResizeAndExitsOnClos
         << "after the resize: " << image.width() << " x " << image.height();
 
     x.close(window);
-    const std::optional<e2e::ExitStatus> status = program.waitForExit(5.0);
+    const std::optional<e2e::ExitStatus> status = handscope.waitForExit(5.0);
     ASSERT_TRUE(status) << "still running after its window was closed";
     EXPECT_TRUE(status->success()) << "exit code " << status->code << ", signal " << status->signal;
-    EXPECT_EQ(program.countLines("No OpenGL pixel format"), 0u) << log();
+    EXPECT_EQ(handscope.countLines("No OpenGL pixel format"), 0u) << log();
 }
 
 }  // namespace

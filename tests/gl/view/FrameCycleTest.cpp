@@ -375,11 +375,13 @@ TEST_F(FrameCycleTest, WithoutAPixelFormatOneLineNoTimerAndTheWindowStillDraws) 
     const int drawsBeforeResize = view.count("draw");
     shown.window->setContentSize(appkit::Size{260, 170});
     ASSERT_TRUE(viewtest::runUntil([&] { return view.count("draw") > drawsBeforeResize; }));
+    // The first draw after the resize already fills the new size.
+    capture = viewtest::captureWindow(shown.window->windowNumber());
+    EXPECT_EQ(capture.width(), 260);
+    EXPECT_TRUE(viewtest::uniform(capture, viewtest::kGrey, 1));
 
-    // And nothing redraws it periodically.
-    const int drawsBefore = view.count("draw");
+    // And no timer redraws it: the window's own events may still display it.
     viewtest::runUntil([] { return false; }, 0.4);
-    EXPECT_EQ(view.count("draw"), drawsBefore);
     EXPECT_EQ(view.frameCount, 0);
     EXPECT_EQ(view.ticks, 0);
     EXPECT_EQ(lines.size(), 1u);

@@ -134,7 +134,7 @@ TEST_F(ResourceTest, LoadResourceOpensNothing) {
     const std::shared_ptr<cinder::DataSourcePath> source = view->loadResource("gone.dat");
     ASSERT_TRUE(source);
     fs::remove(resources / "gone.dat");
-    EXPECT_ANY_THROW(source->getBuffer());
+    EXPECT_THROW(source->getBuffer(), cinder::DataSourceReadExc);
 }
 
 TEST_F(ResourceTest, MissingResourcesThrowWithTheBoundedLiteralMessage) {

@@ -4,12 +4,10 @@
 
 #include <X11/XKBlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "appkit/Application.h"
 #include "appkit/Log.h"
@@ -75,12 +73,6 @@ namespace appkit {
 bool Application::openDisplay() {
     if (x11::connection) return true;
     Display* display = XOpenDisplay(nullptr);
-    // NOTE: a busy Xvfb now and then accepts a connection and drops it at once (measured:
-    // a few in a hundred under load); a real display that is not there fails every time.
-    for (int attempt = 1; !display && attempt < 5 && std::getenv("DISPLAY"); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
-        display = XOpenDisplay(nullptr);
-    }
     if (!display) {
         const char* name = XDisplayName(nullptr);
         if (name && *name)
