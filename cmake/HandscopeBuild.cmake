@@ -48,4 +48,8 @@ function(handscope_test name)
     if(T_ENV)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
     endif()
+    # The sanitizer build's options (cmake/HandscopeSanitizers.cmake); empty otherwise.
+    if(HANDSCOPE_TEST_ENV)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${HANDSCOPE_TEST_ENV})
+    endif()
 endfunction()

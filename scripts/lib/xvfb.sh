@@ -7,7 +7,10 @@ start_private_xvfb() {
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
     # Detached, so that it does not hold the caller's output pipe open.
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp +extension GLX </dev/null >/dev/null 2>&1 &
+    # NOTE: -noreset: by default the server resets when its last client leaves, and a
+    # client that connects during the reset is dropped (XOpenDisplay fails at random
+    # between two tests that each open and close their own connection).
+    setsid Xvfb ":$n" -noreset -screen 0 1280x1024x24 -nolisten tcp +extension GLX </dev/null >/dev/null 2>&1 &
     HANDSCOPE_XVFB_PID=$!
     trap stop_private_xvfb EXIT
     local waited=0

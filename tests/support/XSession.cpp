@@ -1,7 +1,6 @@
 // The test's X client. X errors of this connection (a window that went away between
 // two calls) are caught by a scoped handler and turned into "nothing" answers instead
 // of ending the test process.
-#include "support/OpenDisplay.h"
 #include "support/XSession.h"
 
 #include <X11/Xatom.h>
@@ -78,7 +77,7 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 XSession::XSession(const char* displayName) {
-    display_ = openDisplayRetrying(displayName);
+    display_ = XOpenDisplay(displayName);
     if (!display_) {
         const char* name = displayName ? displayName : getenv("DISPLAY");
         throw std::runtime_error(std::string("X11: cannot open display ") +

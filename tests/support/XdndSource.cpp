@@ -1,7 +1,6 @@
 // The source side of an XDND drag, played message by message: enter, positions (each
 // answered by a status), then drop or leave, serving the selection until the target
 // says it has finished.
-#include "support/OpenDisplay.h"
 #include "support/XdndSource.h"
 
 #include <X11/Xatom.h>
@@ -10,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace e2e {
@@ -257,7 +257,7 @@ void Source::run() {
 
 XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayName) {
     XdndResult result;
-    Display* display = openDisplayRetrying(displayName);
+    Display* display = XOpenDisplay(displayName);
     if (!display) {
         result.error = "cannot open the display";
         return result;
@@ -267,9 +267,17 @@ XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayN
     return result;
 }
 
-std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag) {
-    return std::async(std::launch::async,
-                      [target, drag = std::move(drag)] { return xdndDrag(target, drag); });
+std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag,
+                                      std::function<void()> whenDone) {
+    auto promise = std::make_shared<std::promise<XdndResult>>();
+    std::future<XdndResult> future = promise->get_future();
+    // NOTE: the result is set before whenDone runs, so that a loop woken by it finds the
+    // future ready (std::async readies its future only after the task has returned).
+    std::thread([target, drag = std::move(drag), whenDone = std::move(whenDone), promise] {
+        promise->set_value(xdndDrag(target, drag));
+        if (whenDone) whenDone();
+    }).detach();
+    return future;
 }
 
 }  // namespace e2e

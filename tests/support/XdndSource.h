@@ -3,6 +3,7 @@
 // asks for it, and reports every answer the target gave.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ struct XdndResult {
 XdndResult xdndDrag(XWindowId target, const XdndDrag& drag, const char* displayName = nullptr);
 
 // The same on a thread of its own, for a test whose thread runs the target's event loop.
-std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag);
+// whenDone, when given, runs on that thread once the future is ready (to wake the loop).
+std::future<XdndResult> startXdndDrag(XWindowId target, XdndDrag drag,
+                                      std::function<void()> whenDone = {});
 
 }  // namespace e2e

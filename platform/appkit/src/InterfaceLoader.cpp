@@ -134,6 +134,14 @@ public:
             asWindow->setContentView(std::static_pointer_cast<View>(built[viewIndex].object));
         }
 
+        // Outlets are set only once the whole file has been read: an outlet set before a
+        // later fault could tie objects into a cycle that nothing would ever break.
+        struct Outlet {
+            const ClassRegistry::OutletSetter* setter;
+            Object* owner;
+            std::shared_ptr<Object> value;
+        };
+        std::vector<Outlet> outlets;
         if (const json::value* connections = root.if_contains("connections")) {
             if (!connections->is_array()) fail("\"connections\" is not an array");
             for (size_t i = 0; i < connections->as_array().size(); ++i) {
@@ -152,7 +160,7 @@ public:
                 if (!setter)
                     fail(where + ": class \"" + source.className + "\" has no outlet \"" + outlet +
                          "\"");
-                (*setter)(*source.object, destination.object);
+                outlets.push_back({setter, source.object.get(), destination.object});
             }
         }
 
@@ -161,6 +169,7 @@ public:
             if (!delegate->is_string()) fail("\"delegate\" is not a string");
             loaded.delegate = find(std::string(delegate->as_string()), "\"delegate\"").object;
         }
+        for (Outlet& outlet : outlets) (*outlet.setter)(*outlet.owner, std::move(outlet.value));
         for (const Built& b : built) {
             loaded.objects.push_back(b.object);
             if (auto window = std::dynamic_pointer_cast<Window>(b.object))

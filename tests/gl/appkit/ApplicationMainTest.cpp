@@ -81,7 +81,8 @@ TEST(ApplicationMain, RunsTheBundlesInterfaceUntilTheLastWindowCloses) {
     EXPECT_EQ(runMain(), 0);
     guard->invalidate();
     EXPECT_FALSE(watchdog);
-    EXPECT_EQ(draws, 1);
+    // The close is sent from the first draw; an expose may still display once more first.
+    EXPECT_GE(draws, 1);
     EXPECT_EQ(journal,
               (std::vector<std::string>{"delegate awake with view", "view awake in its window"}));
     EXPECT_NE(std::dynamic_pointer_cast<AppMainTestDelegate>(Application::shared().delegate()),

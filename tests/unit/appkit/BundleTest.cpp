@@ -40,6 +40,8 @@ TEST(Bundle, LookUpsInTheFixtureBundle) {
     Bundle bundle(kFixture);
     EXPECT_EQ(bundle.resourcePath(), kFixture + "/Resources");
     const std::string absoluteResources = kFixture + "/Resources";
+    // Held here: the table keeps only a pointer to its text.
+    const std::string absoluteInfo = absoluteResources + "/Info";
     const LookUp cases[] = {
         {"Info", "json", std::nullopt, "Info.json"},
         {"Info", "json", "/", "Info.json"},
@@ -61,7 +63,7 @@ TEST(Bundle, LookUpsInTheFixtureBundle) {
         {"Info", "json", "shaders/..", nullptr},  // any ".." finds nothing
         {"secret", "txt", kFixture, nullptr},     // absolute directory
         {"Info", "json", absoluteResources, nullptr},
-        {(absoluteResources + "/Info").c_str(), "json", std::nullopt, nullptr},
+        {absoluteInfo.c_str(), "json", std::nullopt, nullptr},
     };
     for (const auto& c : cases) expectLookUp(bundle, c);
 }

@@ -44,7 +44,8 @@ struct ClassRegistration {
         ClassRegistry::Entry entry;
         entry.make = [] { return std::make_shared<T>(); };
         for (auto& [outletName, member] : outlets) {
-            entry.outlets[outletName] = [member](Object& owner, std::shared_ptr<Object> value) {
+            entry.outlets[outletName] = [member = member](Object& owner,
+                                                          std::shared_ptr<Object> value) {
                 static_cast<T&>(owner).*member = std::move(value);
             };
         }
@@ -54,5 +55,7 @@ struct ClassRegistration {
 
 }  // namespace appkit
 
-#define APPKIT_REGISTER_CLASS(T, ...) \
-    static const ::appkit::ClassRegistration<T> appkitClassRegistration_##T{#T, ##__VA_ARGS__}
+// NOTE: __VA_OPT__ rather than GNU's ", ##__VA_ARGS__", so that clang builds it too.
+#define APPKIT_REGISTER_CLASS(T, ...)                                                         \
+    static const ::appkit::ClassRegistration<T> appkitClassRegistration_##T(#T __VA_OPT__(, ) \
+                                                                                __VA_ARGS__)

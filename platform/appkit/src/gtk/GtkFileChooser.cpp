@@ -1,5 +1,6 @@
-// The GTK side of the file panels: start GTK once, build a GtkFileChooserDialog from a
-// request, run it modally and read back what the user chose.
+// The GTK side of the file panels: start GTK once (putting the kit's Xlib error handler
+// back in front of GDK's), build a GtkFileChooserDialog from a request, run it modally
+// and read back what the user chose.
 #include "gtk/GtkFileChooser.h"
 
 #include <gtk/gtk.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "appkit/Log.h"
+#include "x11/X11Display.h"
 
 namespace appkit::gtk {
 namespace {
@@ -30,6 +32,10 @@ bool startGtk() {
     setenv("NO_AT_BRIDGE", "1", 0);
     setenv("GSETTINGS_BACKEND", "memory", 0);
     if (gtk_init_check(nullptr, nullptr)) {
+        // NOTE: starting GTK replaces the process-wide Xlib error handler with GDK's, which
+        // drops the errors of other connections without a word; ours goes back in front
+        // and passes GDK's display on to GDK's.
+        x11::installErrorHandler();
         started = true;
         return true;
     }

@@ -4,17 +4,16 @@
 
 #include <X11/XKBlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "appkit/Application.h"
 #include "appkit/Log.h"
 #include "appkit/RunLoop.h"
 #include "x11/X11Window.h"
+#include "x11/XdndTarget.h"
 
 namespace appkit::x11 {
 
@@ -74,12 +73,6 @@ namespace appkit {
 bool Application::openDisplay() {
     if (x11::connection) return true;
     Display* display = XOpenDisplay(nullptr);
-    // NOTE: a busy Xvfb now and then accepts a connection and drops it at once (measured:
-    // a few in a hundred under load); a real display that is not there fails every time.
-    for (int attempt = 1; !display && attempt < 5 && std::getenv("DISPLAY"); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
-        display = XOpenDisplay(nullptr);
-    }
     if (!display) {
         const char* name = XDisplayName(nullptr);
         if (name && *name)
@@ -100,6 +93,7 @@ bool Application::openDisplay() {
     RunLoop::main().setEventSource(
         ConnectionNumber(display), [] { x11::processEvents(); },
         [] { return XQLength(x11::connection) > 0; });
+    x11::XdndTarget::installForWindows();
     return true;
 }
 

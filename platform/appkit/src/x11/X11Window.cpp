@@ -216,6 +216,7 @@ void Window::unrealize() {
     n.orderedFront = false;
     n.keysDown.clear();
     n.buttonsDown.clear();
+    n.eventFilters.clear();  // they belong to the X window just destroyed
 }
 
 void Window::makeKeyAndOrderFront() {
