@@ -248,9 +248,11 @@ public:
         } else {
             auto elapsed = std::chrono::duration<double>(Clock::now() - startTime).count();
             double t = options.frozenTime ? *options.frozenTime : elapsed;
-            auto micros =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startTime);
-            text = model.frameMessage(t, frameId++, 27514098765 + micros.count(), options.rate);
+            // The service's clock: microseconds of CLOCK_MONOTONIC, which a client on the
+            // same machine can compare with its own (the latency benchmark does).
+            auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                Clock::now().time_since_epoch());
+            text = model.frameMessage(t, frameId++, micros.count(), options.rate);
         }
         auto m = std::make_shared<const std::string>(std::move(text));
         bool sent = false;

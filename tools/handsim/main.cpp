@@ -18,7 +18,7 @@ Serves the hand-tracking service's WebSocket protocol (version 6) with synthetic
   --bind ADDRESS            address to listen on (default 127.0.0.1, loopback only)
   --hands 1|2               number of hands (default 1)
   --tool                    report the first hand's index finger as a tool of that hand
-  --rate FPS                frames a second (default 110)
+  --rate FPS                frames a second (default 110, at most 20000)
   --replay FILE             send the file's lines (one message each) in turn, looping
   --static                  the pose at time 0 on every frame (same as --freeze-time 0)
   --freeze-time SECONDS     the pose at that time on every frame
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         } else if (a == "--tool") {
             o.tool = true;
         } else if (a == "--rate") {
-            if (!takeNumber(o.rate, 0.1, 1000)) return fail("bad --rate", value);
+            if (!takeNumber(o.rate, 0.1, 20000)) return fail("bad --rate", value);
         } else if (a == "--replay") {
             if (!value || !loadReplay(value, o.replay))
                 return fail("no messages to replay in", value);

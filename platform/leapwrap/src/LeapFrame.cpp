@@ -3,7 +3,7 @@
 
 #include <vector>
 
-LeapFrame::LeapFrame(const Leap::Frame& frame) : id_(frame.id()) {
+LeapFrame::LeapFrame(const Leap::Frame& frame) : id_(frame.id()), timestamp_(frame.timestamp()) {
     Leap::HandList hands = frame.hands();
     std::vector<std::shared_ptr<LeapHand>> items;
     items.reserve(static_cast<std::size_t>(hands.count()));
