@@ -66,7 +66,6 @@ void Palmarium::draw() {
     gl::enableDepthRead(true);
     gl::enableDepthWrite(true);
 
-    // NOTE: the hand list is asked anew before every pass, as the count is.
     for (int32_t i = 0; mFrame && i < mFrame->hands()->count(); ++i) {
         const std::shared_ptr<LeapHand> hand = mFrame->hands()->at(i);
 

@@ -37,6 +37,7 @@ public:
 
     // Passed to the library unchanged.
     void enableGesture(Leap::Gesture::Type type, bool enable) const;
+    bool isGestureEnabled(Leap::Gesture::Type type) const;
     // A new frame object holding a copy of the library frame at that history index.
     std::shared_ptr<LeapFrame> frame(int history) const;
 

@@ -119,6 +119,10 @@ void LeapController::enableGesture(Leap::Gesture::Type type, bool enable) const 
     controller_.enableGesture(type, enable);
 }
 
+bool LeapController::isGestureEnabled(Leap::Gesture::Type type) const {
+    return controller_.isGestureEnabled(type);
+}
+
 std::shared_ptr<LeapFrame> LeapController::frame(int history) const {
     return std::make_shared<LeapFrame>(controller_.frame(history));
 }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <chrono>
 #include <memory>
@@ -352,6 +353,29 @@ TEST(LeapController, RegistersListenersOnceAndStopsCallingThemOnRemoval) {
     ASSERT_TRUE(LeapRecorder::waitUntil([&] { return second.frames() > secondFrames + 5; }));
     EXPECT_EQ(first.frames(), frames);
     controller.removeListener(throwing);
+}
+
+TEST(LeapController, AListenerMayRemoveItselfFromItsOwnCallback) {
+    HandsimProcess sim({});
+    useService(sim.address());
+    struct Leaving : LeapRecorder {
+        Leap::Controller* controller = nullptr;
+        std::atomic<bool> removed{false};
+        void onFrame(const Leap::Controller& c) override {
+            LeapRecorder::onFrame(c);
+            if (frames() == 3) removed = controller->removeListener(*this);
+        }
+    } leaving;
+    LeapRecorder staying;
+    Leap::Controller controller;
+    leaving.controller = &controller;
+    controller.addListener(leaving);
+    controller.addListener(staying);
+    ASSERT_TRUE(LeapRecorder::waitUntil([&] { return leaving.removed.load(); }));
+    int frames = staying.frames();
+    ASSERT_TRUE(LeapRecorder::waitUntil([&] { return staying.frames() > frames + 5; }));
+    EXPECT_EQ(leaving.frames(), 3);
+    EXPECT_EQ(leaving.events(), (Events{"init", "connect", "exit"}));
 }
 
 TEST(LeapController, SeveralControllersShareOneService) {

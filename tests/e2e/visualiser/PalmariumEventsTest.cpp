@@ -1,5 +1,5 @@
 // Proves Palmarium's device connection through the real wrapper and device library
-// against the simulator: "Initialized" then "Connected", the gesture kinds switched on
+// against the simulator: "Initialized" then "Connected", each of the four gesture kinds on
 // at every connection, "Disconnected" when the device goes with the last frame still
 // drawn, and "Connected" again when it comes back or the service returns.
 #include <gtest/gtest.h>
@@ -84,6 +84,12 @@ TEST(PalmariumEventsTest, FollowsTheDeviceThroughDetachAndServiceLoss) {
     }
     const std::shared_ptr<LeapController> controller = view.ownController();
     ASSERT_TRUE(controller);
+    auto allKindsOn = [&] {
+        for (const Leap::Gesture::Type kind : kGestureKinds)
+            if (!controller->isGestureEnabled(kind)) return false;
+        return true;
+    };
+    EXPECT_TRUE(allKindsOn());
     // The library sends its switches at every connection (none on yet), then the view's
     // switching turns recognition on.
     const auto on = sim.process().waitForLine("says {\"enableGestures\":true}", 5);
@@ -101,6 +107,7 @@ TEST(PalmariumEventsTest, FollowsTheDeviceThroughDetachAndServiceLoss) {
     for (const Leap::Gesture::Type kind : kGestureKinds) controller->enableGesture(kind, false);
     const auto off = sim.process().waitForLine("says {\"enableGestures\":false}", 5, *on + 1);
     ASSERT_TRUE(off);
+    ASSERT_FALSE(allKindsOn());
 
     // The device goes: "Disconnected", and the last frame stays and is drawn as it was.
     sim.command("detach");
@@ -117,6 +124,7 @@ TEST(PalmariumEventsTest, FollowsTheDeviceThroughDetachAndServiceLoss) {
     // It comes back: "Connected" again, and the four kinds are switched on again.
     sim.command("attach");
     ASSERT_TRUE(runUntil([&] { return log.count("Connected") == 2; }));
+    EXPECT_TRUE(allKindsOn());
     EXPECT_TRUE(sim.process().waitForLine("says {\"enableGestures\":true}", 5, *off + 1));
     EXPECT_TRUE(runUntil([&] { return view.storedFrame() != last; }));
 

@@ -41,8 +41,6 @@ public:
     ~VisualiserWindow();
 
     TestPalmarium& view() { return *view_; }
-    const std::shared_ptr<TestPalmarium>& viewPointer() const { return view_; }
-    appkit::Window& window() { return *window_; }
 
     // One display of the view through the platform (the first one runs setup).
     void display();
