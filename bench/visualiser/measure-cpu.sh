@@ -19,8 +19,9 @@ start_private_xvfb
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    # NOTE: each pid on its own: a bare wait would also wait for the private Xvfb.
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
     stop_private_xvfb
 }
