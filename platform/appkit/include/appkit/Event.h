@@ -40,13 +40,13 @@ class Event {
 public:
     EventType type = EventType::MouseMoved;
     uint64_t modifierFlags = 0;
-    double timestamp = 0;            // seconds, absolute clock
-    Point locationInWindow;          // the view's units, origin top-left
-    std::string characters;          // key events: UTF-8 text of the key, may be empty
-    bool isARepeat = false;          // key events: an auto-repeated key-down
-    unsigned keyCode = 0;            // key events: the hardware key code
-    int buttonNumber = 0;            // mouse events: 0 left, 1 right, 2 and up other
-    double deltaX = 0;               // scroll events
+    double timestamp = 0;    // seconds, absolute clock
+    Point locationInWindow;  // the view's units, origin top-left
+    std::string characters;  // key events: UTF-8 text of the key, may be empty
+    bool isARepeat = false;  // key events: an auto-repeated key-down
+    unsigned keyCode = 0;    // key events: the hardware key code
+    int buttonNumber = 0;    // mouse events: 0 left, 1 right, 2 and up other
+    double deltaX = 0;       // scroll events
     double deltaY = 0;
 };
 

@@ -32,8 +32,7 @@ public:
 
     // The observer is a key for removeObserver and is not retained. With a non-null
     // sender, only notifications posted with that object reach the handler.
-    void addObserver(const void* observer, std::string name, const Object* sender,
-                     Handler handler);
+    void addObserver(const void* observer, std::string name, const Object* sender, Handler handler);
     void removeObserver(const void* observer);
     void post(const std::string& name, std::shared_ptr<Object> object);
 
